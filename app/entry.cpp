@@ -1,0 +1,3 @@
+#include "app/entry.h"
+
+int runEntry(int, char **) { return 0; }
