@@ -1,3 +1,42 @@
 #include "app/entry.h"
 
-int runEntry(int, char **) { return 0; }
+#include "app/command_line.h"
+#include "app/mode_verbs.h"
+#include "app/resolvers.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string>
+
+namespace {
+
+using Resolver = RunFunction (*)(const QStringList &arguments);
+
+// Asked in this order; the first that answers owns the run.
+const std::array<Resolver, 4> kResolvers = {resolveVerb, resolvePendingUpdate, resolveInstalledVersion,
+                                            resolveRegisteredCopy};
+
+} // namespace
+
+int runEntry(int argc, char **argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+
+    RunFunction run = nullptr;
+    for (Resolver resolver : kResolvers) {
+        run = resolver(arguments);
+        if (run != nullptr)
+            break;
+    }
+    if (run == nullptr)
+        run = runInstallMode;
+
+    // There is no raw command line on this system: the tail is rebuilt from the
+    // arguments so that splitting it gives them back.
+    const std::u16string tail = joinCommandLine(QString(), arguments.mid(1)).toStdU16String();
+    return run(tail.c_str());
+}

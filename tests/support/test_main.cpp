@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstdlib>
+
+namespace {
+testsupport::SandboxHome *sandbox = nullptr;
+
+// Registered before any process-wide service exists, so it runs after their
+// exit-time shutdown (the log writer's last lines still find their folder).
+void removeSandbox() {
+    delete sandbox;
+    sandbox = nullptr;
+}
+} // namespace
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto sandbox = std::make_unique<testsupport::SandboxHome>();
+    sandbox = new testsupport::SandboxHome;
+    std::atexit(removeSandbox);
     testing::InitGoogleTest(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-    sandbox.reset();
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,12 @@
+#include "app/resolvers.h"
+
+#include "app/registered_tool.h"
+#include "bootstrap/embedded_package.h"
+#include "bootstrap/version_rules.h"
+
+bool embeddedPackageIsNewer() {
+    // A missing or empty installed version compares as 0, so any embedded
+    // package counts as newer than nothing.
+    return hasEmbeddedPackage() &&
+           compareVersions(QLatin1String(PRODUCT_VERSION_STRING), registeredDisplayVersion()) > 0;
+}

@@ -1,0 +1,35 @@
+#include "app/registered_tool.h"
+
+#include "app/command_line.h"
+#include "platform/settings.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+QString entryValue(const char *valueName) {
+    const std::unique_ptr<QSettings> settings = openUninstallSettings();
+    if (!settings->childGroups().contains(QLatin1String(UninstallEntry::toolKey), Qt::CaseSensitive))
+        return {};
+    return settings->value(QLatin1String(UninstallEntry::toolKey) + QLatin1Char('/') + QLatin1String(valueName))
+        .toString();
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> openUninstallSettings() {
+    std::unique_ptr<QSettings> settings = platform::openUserSettings(
+        QLatin1String(UninstallEntry::organization), QLatin1String(UninstallEntry::application));
+    settings->beginGroup(QLatin1String(UninstallEntry::uninstallGroup));
+    return settings;
+}
+
+QString registeredToolPath() {
+    const QStringList command = splitCommandLine(entryValue(UninstallEntry::uninstallString));
+    if (command.isEmpty() || !QFileInfo(command.front()).isFile())
+        return {};
+    return command.front();
+}
+
+QString registeredDisplayVersion() { return entryValue(UninstallEntry::displayVersion); }

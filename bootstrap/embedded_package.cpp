@@ -1,0 +1,10 @@
+#include "bootstrap/embedded_package.h"
+
+#include "bootstrap/version_rules.h"
+#include "res/resource.h"
+
+#include <QString>
+
+bool hasEmbeddedPackage() {
+    return !loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING))).isEmpty();
+}

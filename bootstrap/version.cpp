@@ -1,0 +1,97 @@
+#include "bootstrap/version.h"
+
+#include "bootstrap/product.h"
+#include "platform/dynamic_library.h"
+#include "platform/file_in_use.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+/// Puts `directory` in front of the list variable `name`, leaving no empty entry
+/// behind when the variable was empty (an empty entry would mean "the current
+/// directory" to whoever reads the list).
+void prependToListVariable(const char *name, const QString &directory) {
+    const QByteArray previous = qgetenv(name);
+    QByteArray value = QFile::encodeName(QDir::toNativeSeparators(directory));
+    if (!previous.isEmpty())
+        value += QDir::listSeparator().toLatin1() + previous;
+    qputenv(name, value);
+}
+
+} // namespace
+
+CVersion::CVersion(const CProduct &product, ProgressListener *listener, const QString &version)
+    : root_(product.rootDirectory()),
+      versionDirectory_(version.isEmpty() ? product.rootDirectory() : QDir(product.rootDirectory()).filePath(version)),
+      listener_(listener),
+      version_(version) {}
+
+QString CVersion::pathInVersion(const QString &relative) const {
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir(versionDirectory_).filePath(path);
+}
+
+bool CVersion::load() {
+    if (!QFileInfo(versionDirectory_).isDir())
+        return false;
+    QFile manifest(QDir(versionDirectory_).filePath(QStringLiteral("manifest.xml")));
+    if (!manifest.open(QIODevice::ReadOnly))
+        return false;
+    if (!parseManifest(manifest.readAll()))
+        return false;
+    if (!checkIntegrity())
+        return false;
+    return QFileInfo::exists(pathInVersion(entryFile_));
+}
+
+bool CVersion::checkIntegrity() const {
+    for (auto it = integrity_.constBegin(); it != integrity_.constEnd(); ++it) {
+        if (!QFileInfo::exists(pathInVersion(it.key())))
+            return false;
+    }
+    return true;
+}
+
+RunFunction CVersion::entryPoint() {
+    if (entryFile_.isEmpty() && !load())
+        return nullptr;
+
+    const QString directory = QDir(versionDirectory_).absolutePath();
+    const QString previousDirectory = QDir::currentPath();
+    // The product expects to start in its own directory; its libraries resolve
+    // their dependencies through their own search paths.
+    QDir::setCurrent(directory);
+
+    const QString libraryPath = QFileInfo(pathInVersion(entryFile_)).absoluteFilePath();
+    DynamicLibrary library;
+    void *address = nullptr;
+    if (library.load(libraryPath))
+        address = library.symbol(entryFunction_.toUtf8());
+    if (!address) {
+        QDir::setCurrent(previousDirectory);
+        return nullptr; // `library` unloads itself
+    }
+
+    prependToListVariable("PATH", directory);
+    // The loader reads LD_LIBRARY_PATH when a program starts, so this reaches
+    // only the programs the product starts: they find its libraries first.
+    const QString libraryDirectory = QFileInfo(libraryPath).absolutePath();
+    if (libraryDirectory != directory)
+        prependToListVariable("LD_LIBRARY_PATH", libraryDirectory);
+    prependToListVariable("LD_LIBRARY_PATH", directory);
+    library.release();
+    return reinterpret_cast<RunFunction>(address);
+}
+
+bool CVersion::isEntryFree() const {
+    if (entryFile_.isEmpty())
+        return false;
+    const QString path = pathInVersion(entryFile_);
+    if (!QFileInfo(path).isFile())
+        return false;
+    return !isFileMappedByAnyProcess(path);
+}

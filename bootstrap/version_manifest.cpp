@@ -1,0 +1,65 @@
+// Reading of the manifest document that describes one product version.
+#include "bootstrap/version.h"
+
+#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+
+namespace {
+
+/// Whether `text` can name a folder inside the package cache: a single, real
+/// path component. Manifests come from the network, and a name such as ".." or
+/// "a/../../x" would put the package's cache folder (which parsing creates and
+/// downloads later clean out) somewhere else on the disk.
+bool isSafePathComponent(const QString &text) {
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..")
+           && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+bool CVersion::parseManifest(const QByteArray &bytes) {
+    std::vector<Package> packages;
+    QString entryFile;
+    QString entryFunction;
+
+    // Only start tags matter and they count wherever they stand; a document that
+    // breaks off simply ends the reading with what was read so far.
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringRef element = reader.name();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (element == QLatin1String("Package")) {
+            if (!attributes.hasAttribute(QLatin1String("name")) || !attributes.hasAttribute(QLatin1String("version"))
+                || !attributes.hasAttribute(QLatin1String("hash")))
+                continue;
+            const QString name = attributes.value(QLatin1String("name")).toString();
+            const QString version = attributes.value(QLatin1String("version")).toString();
+            if (!isSafePathComponent(name) || !isSafePathComponent(version))
+                continue;
+            // The record decodes the hash and creates the package's cache folder.
+            packages.emplace_back(name, version, attributes.value(QLatin1String("hash")).toString());
+        } else if (element == QLatin1String("Entry")) {
+            entryFile = attributes.value(QLatin1String("file")).toString();
+            entryFunction = attributes.value(QLatin1String("function")).toString();
+        } else if (element == QLatin1String("FileIntegrity")) {
+            const QString list = attributes.value(QLatin1String("fileList")).toString();
+            for (const QString &piece : list.split(QLatin1Char('|'))) {
+                // A piece with a drive letter or a second colon is not a
+                // relative path with its hash and is left out.
+                const QStringList parts = piece.split(QLatin1Char(':'));
+                if (parts.size() == 2)
+                    integrity_.insert(parts.at(0), parts.at(1));
+            }
+        }
+    }
+
+    if (entryFile.isEmpty() || entryFunction.isEmpty())
+        return false;
+    manifestBytes_ = bytes;
+    packages_ = std::move(packages);
+    entryFile_ = entryFile;
+    entryFunction_ = entryFunction;
+    return true;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The ordered base URLs ("scheme://host", no trailing slash) packages and
+/// manifests are fetched from: "downloadPath" of debug.ini beside the
+/// executable when set, then the three built-in bases. Built once per process;
+/// any thread.
+const QStringList &downloadBases();
+
+/// The bases as downloadBases() builds them, reading the developer settings
+/// from `debugIniPath` (a missing file counts as empty).
+QStringList composeDownloadBases(const QString &debugIniPath);
+
+/// A value from the general section of debug.ini beside the executable; empty
+/// when the file or key is absent. Read on every call; any thread.
+QString debugSetting(const QString &key);
+
+/// The tool's per-user data folder, "<XDG data home>/Fenlake/wrenkit" (not
+/// created here). Computed on every call; any thread.
+QString userDataDirectory();

@@ -1,0 +1,95 @@
+#include "package/package.h"
+
+#include "net/download_bases.h"
+#include "net/http_request.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+
+Package::Package(const QString &name, const QString &version, const QString &hashText)
+    : name_(name), version_(version), md5_(QByteArray::fromHex(hashText.toUtf8())), bases_(downloadBases()) {
+    const QString dataDirectory = userDataDirectory();
+    // Without a per-user data folder there is no cache to create; a folder
+    // below the file-system root would be the wrong place for one.
+    if (dataDirectory.isEmpty())
+        return;
+    const QString path = dataDirectory + QStringLiteral("/packages/") + name;
+    QDir().mkpath(path);
+    directory_.setPath(path);
+}
+
+QString Package::localFile() const { return directory_.filePath(version_ + QStringLiteral(".7z")); }
+
+QString Package::remoteUrl(const QString &base) const {
+    return QStringLiteral("%1/pc/wrenkit/%2/%2_%3.7z").arg(base, name_, version_);
+}
+
+QString Package::firstRemoteUrl() const { return bases_.isEmpty() ? QString() : remoteUrl(bases_.first()); }
+
+bool Package::verify() const {
+    QFile file(localFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (;;) {
+        const QByteArray chunk = file.read(1024);
+        if (chunk.isEmpty())
+            break;
+        hash.addData(chunk);
+    }
+    file.close();
+    return hash.result() == md5_;
+}
+
+qint64 Package::remoteSize() {
+    expectedSize_ = -1;
+    for (const QString &base : bases_) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        HttpRequest request(QUrl(remoteUrl(base)), &buffer, AutoProxy, QString(), policy_);
+        curl_easy_setopt(request.handle(), CURLOPT_NOBODY, 1L);
+        request.perform();
+        curl_easy_setopt(request.handle(), CURLOPT_NOBODY, 0L);
+        // The first base whose server answered 200 decides, even when the
+        // transfer broke down after that answer.
+        if (request.responseCode() != 200)
+            continue;
+        curl_off_t length = -1;
+        if (request.resultCode() != 0 ||
+            curl_easy_getinfo(request.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+            return 0;
+        expectedSize_ = length > 0 ? static_cast<qint64>(length) : -1;
+        return static_cast<qint64>(length);
+    }
+    return -1;
+}
+
+bool Package::download(QFile &file, quint32 speedLimit) {
+    const QString target = localFile();
+    if (QFile::exists(target) && !QFile::remove(target))
+        return false;
+    file.setFileName(target + QStringLiteral(".partial"));
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    for (const QString &base : bases_) {
+        // Each base starts from an empty file, so the result never mixes attempts.
+        if (!file.resize(0) || !file.seek(0))
+            return false;
+        HttpRequest request(QUrl(remoteUrl(base)), &file, AutoProxy, QString(), policy_);
+        if (speedLimit > 0)
+            curl_easy_setopt(request.handle(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speedLimit));
+        // A server that keeps sending past the size it announced is cut off
+        // rather than allowed to fill the disk.
+        if (expectedSize_ > 0)
+            request.setBodyLimit(expectedSize_);
+        if (request.perform() != 200 || request.bodyDigest() != md5_)
+            continue;
+        // Buffered bytes that cannot reach the disk would leave a short file
+        // behind a matching digest.
+        if (!file.flush())
+            continue;
+        return file.rename(target);
+    }
+    return false;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+/// Whether a graphical display answers: an X display on this machine that
+/// accepts a connection, unless QT_QPA_PLATFORM asks for another platform
+/// (offscreen, minimal, ...). Takes at most a local connection attempt; never
+/// needs a display itself. Any thread.
+bool displayAvailable();
+
+/// Shows a modal message box with `text`, the system's default caption and only
+/// an OK button, owned by no window, and blocks until it is dismissed. Returns
+/// false without showing anything when no display answers or the running
+/// application object cannot show widgets. Main thread only.
+bool showMessageBox(const QString &text);
+
+} // namespace platform

@@ -1,0 +1,18 @@
+# Fixture programs for the start-up tests: a child that records its argument
+# vector, a small program around start-up functions that need a process of
+# their own, and a resource file carrying an embedded package manifest.
+add_executable(app_fixture_echo_argv ${test_dir}/fixtures/echo_argv.cpp)
+target_compile_options(app_fixture_echo_argv PRIVATE ${WRENKIT_WARNINGS})
+
+add_executable(app_fixture_probe ${test_dir}/fixtures/app_probe.cpp)
+target_compile_options(app_fixture_probe PRIVATE ${WRENKIT_WARNINGS})
+target_link_libraries(app_fixture_probe PRIVATE wrenkit_core)
+
+qt5_add_binary_resources(app_fixture_embedded_package ${test_dir}/fixtures/embedded_package.qrc
+  DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc)
+
+add_dependencies(${target} app_fixture_echo_argv app_fixture_probe app_fixture_embedded_package)
+target_compile_definitions(${target} PRIVATE
+  ECHO_ARGV_PATH="$<TARGET_FILE:app_fixture_echo_argv>"
+  APP_PROBE_PATH="$<TARGET_FILE:app_fixture_probe>"
+  EMBEDDED_PACKAGE_RCC="${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc")

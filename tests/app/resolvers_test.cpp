@@ -1,0 +1,162 @@
+// The resolver chain, observed from outside: copies of the real tool run in
+// folders of the test's making, and what each run did is read from its exit
+// code, its error output and the files and processes it left behind.
+#include "app/command_line.h"
+#include "tests/app/app_fixtures.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ChildResult;
+using testsupport::runChild;
+
+constexpr int kNotAvailable = 2;
+
+bool ranMode(const ChildResult &result, const char *mode) {
+    return result.exitCode == kNotAvailable &&
+           result.err.contains(QByteArray(mode) + ": not available in this build");
+}
+
+struct VerbCase {
+    QStringList arguments;
+    const char *mode;  // what the run ends in
+};
+
+TEST(ResolveVerb, MatchesExactVerbsWithEnoughArguments) {
+    testsupport::ScopedTempDir dir;
+    const QString tool = testsupport::copyTool(dir.path());
+    const VerbCase cases[] = {
+        {{}, "install"},
+        {{"install"}, "install"},
+        {{"update"}, "install"},  // update needs one more argument
+        {{"update", "--silent"}, "update"},
+        {{"uninstall"}, "uninstall"},
+        {{"Uninstall"}, "install"},  // verbs are case-sensitive
+        {{"download", "-maxSpeed", "10"}, "download"},
+        {{"createShortcut"}, "createShortcut"},
+        {{"replace", "a", "b", "1"}, "install"},  // replace needs a whole group
+        {{"createDirectory"}, "install"},           // and createDirectory a path
+        {{"nonsense", "x"}, "install"},
+    };
+    for (const VerbCase &c : cases) {
+        const ChildResult result = runChild(tool, c.arguments);
+        EXPECT_TRUE(ranMode(result, c.mode)) << c.arguments.join(' ').toStdString() << " -> " << result.exitCode
+                                            << " " << result.err.toStdString();
+    }
+}
+
+// Lays out what the later resolvers would claim a run for: an installed
+// version beside the tool and a registered copy that records its start.
+struct InstalledLayout {
+    testsupport::ScopedTempDir root;
+    QString tool;
+    QString registered;
+    QString record;
+
+    InstalledLayout() {
+        tool = testsupport::copyTool(root.filePath("install"));
+        testsupport::writeFile(root.filePath("install/versions.ini"), "[General]\nversions=1.0.0\n");
+        testsupport::writeFile(root.filePath("install/1.0.0/manifest.xml"), "<manifest/>");
+        registered = apptest::copyExecutable(apptest::echoFixturePath(), root.filePath("registered"),
+                                             QStringLiteral("wrenkit"));
+        record = root.filePath("record.txt");
+        apptest::writeUninstallValue(QStringLiteral("UninstallString"),
+                                     joinCommandLine(registered, {QStringLiteral("uninstall")}));
+    }
+};
+
+TEST(ResolverOrder, VerbWinsOverInstalledVersionAndRegisteredCopy) {
+    InstalledLayout layout;
+    const QString made = layout.root.filePath("made/by/verb");
+
+    const ChildResult result =
+        runChild(layout.tool, {"createDirectory", made}, apptest::echoEnvironment(layout.record));
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_FALSE(QFile::exists(layout.record)) << "the registered copy must not have been started";
+}
+
+TEST(ResolverOrder, RegisteredCopyIsStartedWhenNothingElseClaimsTheRun) {
+    InstalledLayout layout;
+
+    const ChildResult result = runChild(layout.tool, {}, apptest::echoEnvironment(layout.record));
+
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(layout.record).isEmpty(); }, 30000));
+    // Started unquoted and without arguments: the copy resolves its own mode.
+    EXPECT_EQ(apptest::echoRecords(layout.record), QList<QStringList>{{layout.registered}});
+}
+
+TEST(ResolverOrder, RegisteredCopyInFolderWithBlanksAndFromSystemScope) {
+    testsupport::ScopedTempDir root;
+    const QString tool = testsupport::copyTool(root.filePath("install"));
+    const QString registered = apptest::copyExecutable(apptest::echoFixturePath(),
+                                                       root.filePath("Program Files/Quorvia"), "wrenkit");
+    const QString record = root.filePath("record.txt");
+    // Only the machine-wide settings know the entry.
+    apptest::writeUninstallValue(QStringLiteral("UninstallString"), joinCommandLine(registered, {"uninstall"}),
+                                 true);
+
+    const ChildResult result = runChild(tool, {}, apptest::echoEnvironment(record));
+
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(record).isEmpty(); }, 30000));
+    EXPECT_EQ(apptest::echoRecords(record), QList<QStringList>{{registered}});
+}
+
+TEST(ResolverOrder, RegisteredCopyStandsAsideForThisFileOrAMissingFile) {
+    testsupport::ScopedTempDir root;
+    const QString tool = testsupport::copyTool(root.filePath("install"));
+    // The same file reached by another path is still this file.
+    const QString link = root.filePath("link-to-tool");
+    ASSERT_TRUE(QFile::link(tool, link));
+    const QString uninstallStrings[] = {
+        joinCommandLine(tool, {"uninstall"}),
+        joinCommandLine(link, {"uninstall"}),
+        joinCommandLine(root.filePath("gone/wrenkit"), {"uninstall"}),
+        QString(),
+    };
+    for (const QString &value : uninstallStrings) {
+        apptest::writeUninstallValue(QStringLiteral("UninstallString"), value);
+        const ChildResult result = runChild(tool, {});
+        EXPECT_TRUE(ranMode(result, "install")) << value.toStdString() << " -> " << result.exitCode;
+    }
+}
+
+TEST(ResolverOrder, InstallModeRunsWhenNothingIsPresent) {
+    testsupport::ScopedTempDir root;
+    const QString tool = testsupport::copyTool(root.path());
+
+    const ChildResult result = runChild(tool, {});
+
+    EXPECT_TRUE(ranMode(result, "install")) << result.exitCode << " " << result.err.toStdString();
+}
+
+TEST(ResolvePendingUpdate, PendingFileWaitsWhileAnotherInstanceRunsFromTheFile) {
+    testsupport::ScopedTempDir root;
+    const QString tool = testsupport::copyTool(root.path());
+    const QString pending = tool + QStringLiteral(".pending");
+    const QByteArray staged = testsupport::readFile(apptest::echoFixturePath());
+    ASSERT_TRUE(testsupport::writeFile(pending, staged));
+    const QByteArray original = testsupport::readFile(tool);
+
+    // A harmless long-running instance from the same file: a replace verb that
+    // keeps retrying a move whose source never appears.
+    QProcess busy;
+    busy.start(tool, {"replace", root.filePath("never-target"), root.filePath("never-source"), "1000", "1"});
+    ASSERT_TRUE(busy.waitForStarted(10000));
+
+    const ChildResult result = runChild(tool, {});
+
+    busy.kill();  // only the process this test started, by its id
+    busy.waitForFinished(10000);
+    EXPECT_TRUE(ranMode(result, "install")) << result.exitCode << " " << result.err.toStdString();
+    EXPECT_EQ(testsupport::readFile(pending), staged);
+    EXPECT_EQ(testsupport::readFile(tool), original);
+}
+
+} // namespace

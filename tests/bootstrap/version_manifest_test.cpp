@@ -1,0 +1,182 @@
+// Reading manifest documents into a version.
+#include "bootstrap/product.h"
+#include "net/download_bases.h"
+#include "tests/bootstrap/product_fixture.h"
+#include "tests/support/sandbox.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kMd5OfAbc[] = "900150983cd24fb0d6963f7d28e17f72"; // MD5("abc")
+
+QStringList packageNames(const CVersion &version) {
+    QStringList names;
+    for (const Package &package : version.packages())
+        names << package.name() + QLatin1Char('@') + package.version();
+    return names;
+}
+
+struct ManifestCase {
+    const char *what;
+    const char *document;
+    bool parses;
+    QStringList packages;            // name@version, in order
+    const char *entryFile;           // after the parse (the earlier value on failure)
+    const char *entryFunction;
+    QMap<QString, QString> integrity; // what the map holds afterwards
+};
+
+TEST(VersionManifest, DocumentQuirks) {
+    const ManifestCase cases[] = {
+        {"packages at any depth, in document order",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Group><Deeper>"
+         "<Package name=\"b\" version=\"2\" hash=\"11\"><Package name=\"c\" version=\"3\" hash=\"22\"/></Package>"
+         "</Deeper></Group><Entry file=\"e.so\" function=\"f\"/></M>",
+         true, {"a@1", "b@2", "c@3"}, "e.so", "f", {}},
+        {"a missing hash skips the package, an empty one does not",
+         "<M><Package name=\"a\" version=\"1\"/><Package name=\"b\" version=\"2\" hash=\"\"/>"
+         "<Package version=\"3\" hash=\"00\"/><Package name=\"d\" hash=\"00\"/>"
+         "<Entry file=\"e.so\" function=\"f\"/></M>",
+         true, {"b@2"}, "e.so", "f", {}},
+        {"the last Entry wins, even a partial one after a full one",
+         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\" function=\"second\"/></M>", true, {},
+         "two.so", "second", {}},
+        {"a later Entry without a function spoils the parse",
+         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\"/></M>", false, {}, "", "", {}},
+        {"a fileList of four pieces adds the two path:hash pieces",
+         "<M><FileIntegrity fileList=\"bin/a.so:h1|plain|C:/x.so:h3|b.dat:h2\"/>"
+         "<Entry file=\"e.so\" function=\"f\"/></M>",
+         true, {}, "e.so", "f", {{"bin/a.so", "h1"}, {"b.dat", "h2"}}},
+        {"several FileIntegrity elements share one map; a later hash replaces",
+         "<M><FileIntegrity fileList=\"a:1|b:2\"/><X><FileIntegrity fileList=\"a:3|:|c:\"/></X>"
+         "<Entry file=\"e.so\" function=\"f\"/></M>",
+         true, {}, "e.so", "f", {{"a", "3"}, {"b", "2"}, {"", ""}, {"c", ""}}},
+        {"a document cut after the Entry keeps what was read",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/>"
+         "<Package name=\"b\" version=\"2\" hash=\"00\"/><Package name=\"c\" vers",
+         true, {"a@1", "b@2"}, "e.so", "f", {}},
+        {"a document cut before the Entry fails but keeps its integrity entries",
+         "<M><FileIntegrity fileList=\"kept:1\"/><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry fi", false, {},
+         "", "", {{"kept", "1"}}},
+        {"packages without an Entry fail", "<M><Package name=\"a\" version=\"1\" hash=\"00\"/></M>", false, {}, "",
+         "", {}},
+        {"element names are case-sensitive",
+         "<M><package name=\"a\" version=\"1\" hash=\"00\"/><entry file=\"x\" function=\"y\"/>"
+         "<Entry file=\"e.so\" function=\"f\"/></M>",
+         true, {}, "e.so", "f", {}},
+        {"not XML at all", "this is no manifest", false, {}, "", "", {}},
+        {"an empty document", "", false, {}, "", "", {}},
+    };
+
+    for (const ManifestCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::SandboxHome home;
+        testsupport::ScopedTempDir root;
+        CProduct product(root.path());
+        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        const QByteArray document(c.document);
+        EXPECT_EQ(version.parseManifest(document), c.parses);
+        EXPECT_EQ(packageNames(version), c.packages);
+        EXPECT_EQ(version.entryFile(), QString::fromLatin1(c.entryFile));
+        EXPECT_EQ(version.entryFunction(), QString::fromLatin1(c.entryFunction));
+        EXPECT_EQ(version.integrityMap(), c.integrity);
+        EXPECT_EQ(version.manifestBytes(), c.parses ? document : QByteArray());
+    }
+}
+
+TEST(VersionManifest, FailedParseKeepsEarlierValues) {
+    testsupport::SandboxHome home;
+    testsupport::ScopedTempDir root;
+    CProduct product(root.path());
+    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/></M>";
+    ASSERT_TRUE(version.parseManifest(good));
+    EXPECT_FALSE(version.parseManifest("<M><Package name=\"b\" version=\"2\" hash=\"00\"/></M>"));
+    EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("a@1")});
+    EXPECT_EQ(version.entryFile(), QStringLiteral("e.so"));
+    EXPECT_EQ(version.manifestBytes(), good);
+
+    // A successful parse replaces the packages rather than adding to them.
+    ASSERT_TRUE(version.parseManifest("<M><Package name=\"c\" version=\"3\" hash=\"00\"/><Entry file=\"g.so\" function=\"h\"/></M>"));
+    EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("c@3")});
+}
+
+TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
+    testsupport::SandboxHome home;
+    testsupport::ScopedTempDir root;
+    CProduct product(root.path());
+    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
+        QStringLiteral("e.so"), QStringLiteral("f"),
+        producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString::fromLatin1(kMd5OfAbc)))));
+    const QString cache = QDir(home.dataHome()).filePath(QStringLiteral("Fenlake/wrenkit/packages/core"));
+    EXPECT_TRUE(QFileInfo(cache).isDir());
+    ASSERT_EQ(version.packages().size(), 1u);
+    EXPECT_EQ(version.packages().front().localFile(), cache + QStringLiteral("/7.7z"));
+}
+
+TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
+    testsupport::SandboxHome home;
+    testsupport::ScopedTempDir root;
+    CProduct product(root.path());
+    const QString lower = QString::fromLatin1(kMd5OfAbc);
+    const QString spaced = QStringLiteral("90-01-50-98 3c:d2:4f:b0 d6963f7d 28e17f72");
+    const QString forms[] = {lower, lower.toUpper(), spaced, spaced.toUpper()};
+    for (const QString &hash : forms) {
+        SCOPED_TRACE(hash.toStdString());
+        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
+            QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), hash))));
+        const Package &package = version.packages().front();
+        EXPECT_EQ(package.md5().toHex(), QByteArray(kMd5OfAbc));
+        ASSERT_TRUE(testsupport::writeFile(package.localFile(), "abc"));
+        EXPECT_TRUE(package.verify());
+    }
+
+    // An empty hash is taken, and never verifies.
+    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
+        QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString()))));
+    EXPECT_TRUE(version.packages().front().md5().isEmpty());
+    EXPECT_FALSE(version.packages().front().verify());
+}
+
+// Names and versions from the network become folder and file names in the
+// package cache, so anything that would step out of it is refused like a
+// package without its attributes.
+TEST(VersionManifest, PackagesThatWouldLeaveTheCacheAreSkipped) {
+    testsupport::SandboxHome home;
+    testsupport::ScopedTempDir root;
+    CProduct product(root.path());
+    const QString unsafe[][2] = {
+        {"", "1"},    {"core", ""},       {".", "1"},      {"..", "1"},          {"core", "."},
+        {"core", ".."}, {"../../x", "1"}, {"a/b", "1"},   {"a\\..\\..\\x", "1"}, {"core", "../../1"},
+        {"core", "1\\..\\2"},
+    };
+    QString body;
+    for (const auto &pair : unsafe)
+        body += producttest::packageXml(pair[0], pair[1], QString::fromLatin1(kMd5OfAbc));
+    body += producttest::packageXml(QStringLiteral("..core.."), QStringLiteral("1.0"), QString::fromLatin1(kMd5OfAbc));
+
+    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    ASSERT_TRUE(version.parseManifest(producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"), body)));
+    EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
+
+    // Nothing was created next to or above the cache.
+    const QString data = home.dataHome();
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Fenlake")});
+    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("wrenkit")});
+    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake/wrenkit")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("packages")});
+    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake/wrenkit/packages")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("..core..")});
+    EXPECT_TRUE(version.packages().front().localFile().startsWith(userDataDirectory() + QStringLiteral("/packages/")));
+}
+
+} // namespace
