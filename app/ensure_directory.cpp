@@ -7,7 +7,9 @@
 
 namespace {
 
-bool exists(const QString &path) { return QFileInfo::exists(path); }
+bool exists(const QString &path) {
+    return QFileInfo::exists(path);
+}
 
 QString parentOf(const QString &path) {
     const int slash = path.lastIndexOf(QLatin1Char('/'));

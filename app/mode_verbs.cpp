@@ -17,10 +17,18 @@ int reportUnavailable(const char *what) {
 // The application object and its windows are not part of this build yet; each
 // mode says so instead of pretending to have run.
 
-int runInstallMode(const char16_t *) { return reportUnavailable("install"); }
+int runInstallMode(const char16_t *) {
+    return reportUnavailable("install");
+}
 
-int runUpdateMode(const char16_t *) { return reportUnavailable("update"); }
+int runUpdateMode(const char16_t *) {
+    return reportUnavailable("update");
+}
 
-int runUninstallMode(const char16_t *) { return reportUnavailable("uninstall"); }
+int runUninstallMode(const char16_t *) {
+    return reportUnavailable("uninstall");
+}
 
-int runDownloadMode(const char16_t *) { return reportUnavailable("download"); }
+int runDownloadMode(const char16_t *) {
+    return reportUnavailable("download");
+}

@@ -27,8 +27,8 @@ QString makeTemporaryCopy() {
     QFile source(self);
     if (self.isEmpty() || !source.open(QIODevice::ReadOnly))
         return {};
-    QTemporaryFile copy(QDir(platform::tempLocation()).filePath(QFileInfo(self).fileName() +
-                                                                 QStringLiteral("-XXXXXX")));
+    QTemporaryFile copy(
+        QDir(platform::tempLocation()).filePath(QFileInfo(self).fileName() + QStringLiteral("-XXXXXX")));
     copy.setAutoRemove(false);
     if (!copy.open())
         return {};

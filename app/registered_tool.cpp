@@ -12,7 +12,8 @@ QString entryValue(const char *valueName) {
     const std::unique_ptr<QSettings> settings = openUninstallSettings();
     if (!settings->childGroups().contains(QLatin1String(UninstallEntry::toolKey), Qt::CaseSensitive))
         return {};
-    return settings->value(QLatin1String(UninstallEntry::toolKey) + QLatin1Char('/') + QLatin1String(valueName))
+    return settings
+        ->value(QLatin1String(UninstallEntry::toolKey) + QLatin1Char('/') + QLatin1String(valueName))
         .toString();
 }
 
@@ -32,4 +33,6 @@ QString registeredToolPath() {
     return command.front();
 }
 
-QString registeredDisplayVersion() { return entryValue(UninstallEntry::displayVersion); }
+QString registeredDisplayVersion() {
+    return entryValue(UninstallEntry::displayVersion);
+}

@@ -13,14 +13,16 @@ namespace {
 // ever. The next start by the user tries again.
 constexpr char kSwapTriedVariable[] = "WRENKIT_PENDING_SWAP_TRIED";
 
-QString pendingPath(const QString &self) { return self + platform::pendingFileSuffix(); }
+QString pendingPath(const QString &self) {
+    return self + platform::pendingFileSuffix();
+}
 
 } // namespace
 
 RunFunction resolvePendingUpdate(const QStringList &) {
     const bool swapJustTried = qEnvironmentVariableIsSet(kSwapTriedVariable);
     if (swapJustTried)
-        qunsetenv(kSwapTriedVariable);  // what this run starts must not inherit it
+        qunsetenv(kSwapTriedVariable); // what this run starts must not inherit it
     const QString self = platform::executablePath();
     if (self.isEmpty() || !QFileInfo::exists(pendingPath(self)) || swapJustTried)
         return nullptr;
@@ -33,8 +35,9 @@ RunFunction resolvePendingUpdate(const QStringList &) {
 
 int finishPendingUpdate(const char16_t *) {
     const QString self = platform::executablePath();
-    QStringList arguments{QStringLiteral("replace"), self, pendingPath(self), QStringLiteral("5"),
-                          QStringLiteral("1"), QStringLiteral("--"), self};
+    QStringList arguments{
+        QStringLiteral("replace"), self, pendingPath(self), QStringLiteral("5"), QStringLiteral("1"),
+        QStringLiteral("--"),      self};
     arguments += platform::processArguments().mid(1);
     qputenv(kSwapTriedVariable, "1");
     startFromTempCopy(arguments);

@@ -8,7 +8,9 @@
 
 namespace {
 
-int handedOver(const char16_t *) { return 0; }
+int handedOver(const char16_t *) {
+    return 0;
+}
 
 } // namespace
 

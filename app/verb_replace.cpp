@@ -61,8 +61,8 @@ int verbReplace(const char16_t *commandLineTail) {
     const QStringList arguments = platform::processArguments();
     bool proceed = true;
     int result = 0;
-    for (int group = kFirstGroup; proceed && group + kGroupSize - 1 < arguments.size() &&
-                                  arguments.at(group) != kCommandMarker;
+    for (int group = kFirstGroup;
+         proceed && group + kGroupSize - 1 < arguments.size() && arguments.at(group) != kCommandMarker;
          group += kGroupSize) {
         const QString &target = arguments.at(group);
         const QString &source = arguments.at(group + 1);

@@ -6,5 +6,6 @@
 #include <QString>
 
 bool hasEmbeddedPackage() {
-    return !loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING))).isEmpty();
+    return !loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING)))
+                .isEmpty();
 }

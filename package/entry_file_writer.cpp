@@ -71,7 +71,8 @@ bool EntryFileWriter::write(qint64 offset, const char *data, qint64 size) {
     if (offset < written_ || size < 0)
         return failAndRemove(QStringLiteral("data block at %1 overlaps data already written").arg(offset));
     if (declaredSize_ >= 0 && (offset > declaredSize_ || size > declaredSize_ - offset))
-        return failAndRemove(QStringLiteral("data runs past the declared size of %1 bytes").arg(declaredSize_));
+        return failAndRemove(
+            QStringLiteral("data runs past the declared size of %1 bytes").arg(declaredSize_));
     // A gap before the block counts against the budget too: it becomes file size.
     const qint64 grows = offset + size - written_;
     if (grows > *budget_)
@@ -89,7 +90,8 @@ bool EntryFileWriter::finish(bool executable) {
     if (!file_.isOpen())
         return failAndRemove(QStringLiteral("the target is not open"));
     if (declaredSize_ >= 0 && written_ != declaredSize_)
-        return failAndRemove(QStringLiteral("data ends at %1 of %2 declared bytes").arg(written_).arg(declaredSize_));
+        return failAndRemove(
+            QStringLiteral("data ends at %1 of %2 declared bytes").arg(written_).arg(declaredSize_));
     if (!file_.flush())
         return failAndRemove(QStringLiteral("cannot write: %1").arg(file_.errorString()));
     file_.close();
@@ -97,8 +99,8 @@ bool EntryFileWriter::finish(bool executable) {
         return failAndRemove(QStringLiteral("cannot close: %1").arg(file_.errorString()));
 
     QFileDevice::Permissions permissions = file_.permissions();
-    const QFileDevice::Permissions execute = QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                             QFileDevice::ExeOther;
+    const QFileDevice::Permissions execute =
+        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
     if (executable) {
         // Executable by whoever may read it, as an installed program should be.
         permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;

@@ -37,7 +37,8 @@ bool checkAllEntries(QIODevice &archive, qint64 maxTotalBytes, QString *error) {
             return failWith(error, entry.reason);
         if (entry.kind == CheckedEntry::Kind::File && entry.declaredSize > 0) {
             if (entry.declaredSize > maxTotalBytes - total)
-                return failWith(error, QStringLiteral("the archive declares more than %1 bytes").arg(maxTotalBytes));
+                return failWith(error,
+                                QStringLiteral("the archive declares more than %1 bytes").arg(maxTotalBytes));
             total += entry.declaredSize;
         }
     }
@@ -52,7 +53,8 @@ FileOutcome unpackFile(ArchiveReader &reader, const CheckedEntry &entry, const Q
     case EntryFileWriter::Open::Ready:
         break;
     case EntryFileWriter::Open::Skipped:
-        LogEntry("unpackArchive", __LINE__) << QStringLiteral("unpackArchive skipped %1").arg(writer.errorString());
+        LogEntry("unpackArchive", __LINE__)
+            << QStringLiteral("unpackArchive skipped %1").arg(writer.errorString());
         return FileOutcome::Skipped;
     case EntryFileWriter::Open::Failed:
         *why = writer.errorString();

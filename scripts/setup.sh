@@ -13,6 +13,7 @@ PACKAGES="
   nginx tinyproxy
   xvfb xauth xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
   pkexec
+  xdg-utils desktop-file-utils
 "
 
 if [ "$(id -u)" -ne 0 ]; then

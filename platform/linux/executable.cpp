@@ -36,11 +36,17 @@ QByteArray readLink(const char *path) {
 
 } // namespace
 
-QString toolFileName() { return QStringLiteral("wrenkit"); }
+QString toolFileName() {
+    return QStringLiteral("wrenkit");
+}
 
-QString pendingFileSuffix() { return QStringLiteral(".pending"); }
+QString pendingFileSuffix() {
+    return QStringLiteral(".pending");
+}
 
-QString executablePath() { return withoutDeletedMark(QFile::decodeName(readLink("/proc/self/exe"))); }
+QString executablePath() {
+    return withoutDeletedMark(QFile::decodeName(readLink("/proc/self/exe")));
+}
 
 QString executableDirectory() {
     const QString path = executablePath();

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <acl/libacl.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <acl/libacl.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,7 +26,7 @@ constexpr char kUsersGroup[] = "users";
 
 /// A file descriptor closed with the object.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0)
@@ -41,13 +41,13 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
 /// An access list freed with the object.
 class Acl {
-public:
+  public:
     explicit Acl(acl_t acl = nullptr) : acl_(acl) {}
     ~Acl() { reset(nullptr); }
     Acl(const Acl &) = delete;
@@ -60,7 +60,7 @@ public:
         acl_ = acl;
     }
 
-private:
+  private:
     acl_t acl_;
 };
 
@@ -86,7 +86,8 @@ bool lookUpGroup(const char *name, gid_t *gid) {
 bool setGroupEntry(Acl &acl, gid_t gid) {
     acl_entry_t entry = nullptr;
     acl_entry_t found = nullptr;
-    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl.get(), which, &entry) == 1; which = ACL_NEXT_ENTRY) {
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl.get(), which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
         acl_tag_t tag;
         if (::acl_get_tag_type(entry, &tag) != 0 || tag != ACL_GROUP)
             continue;
@@ -124,9 +125,13 @@ void syncPath(const QByteArray &path, int extraFlags) {
     ::close(fd);
 }
 
-QByteArray parentOf(const QString &path) { return QFile::encodeName(QFileInfo(path).absolutePath()); }
+QByteArray parentOf(const QString &path) {
+    return QFile::encodeName(QFileInfo(path).absolutePath());
+}
 
-bool refusedForRights(int error) { return error == EACCES || error == EPERM; }
+bool refusedForRights(int error) {
+    return error == EACCES || error == EPERM;
+}
 
 void addOwnerRights(int dirFd, const char *name, mode_t rights) {
     struct stat info {};
@@ -247,8 +252,8 @@ bool removeTree(const QString &path) {
     const QString name = info.fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    Descriptor parent(::open(QFile::encodeName(info.absolutePath()).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor parent(
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.get() < 0)
         return false;
     // The folder above the tree is not ours to change.

@@ -46,11 +46,13 @@ QByteArray readLink(const QByteArray &path) {
     }
 }
 
-QByteArray exeLinkOf(qint64 pid) { return "/proc/" + QByteArray::number(pid) + "/exe"; }
+QByteArray exeLinkOf(qint64 pid) {
+    return "/proc/" + QByteArray::number(pid) + "/exe";
+}
 
 /// An argument vector in the system's encoding, owned for the duration of a spawn.
 class ArgumentVector {
-public:
+  public:
     explicit ArgumentVector(const QStringList &arguments) {
         for (const QString &argument : arguments)
             storage_.push_back(QFile::encodeName(argument));
@@ -61,14 +63,14 @@ public:
     char *const *argv() const { return pointers_.data(); }
     const char *file() const { return pointers_.front(); }
 
-private:
+  private:
     std::vector<QByteArray> storage_;
     std::vector<char *> pointers_;
 };
 
 /// Spawn attributes, destroyed with the object.
 class SpawnAttributes {
-public:
+  public:
     explicit SpawnAttributes(bool ownSession) {
         ::posix_spawnattr_init(&attr_);
         // Signal dispositions and the mask a thread of ours may have changed are
@@ -91,13 +93,13 @@ public:
     SpawnAttributes &operator=(const SpawnAttributes &) = delete;
     const posix_spawnattr_t *get() const { return &attr_; }
 
-private:
+  private:
     posix_spawnattr_t attr_;
 };
 
 /// A file descriptor closed with the object.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor &) = delete;
@@ -109,7 +111,7 @@ public:
         fd_ = -1;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -123,7 +125,7 @@ int spawnWithRetry(pid_t *child, const ArgumentVector &argv, const SpawnAttribut
         result = ::posix_spawnp(child, argv.file(), nullptr, attributes.get(), argv.argv(), environ);
         if (result != ETXTBSY)
             break;
-        const struct timespec pause {0, 50 * 1000 * 1000};
+        const struct timespec pause { 0, 50 * 1000 * 1000 };
         ::nanosleep(&pause, nullptr);
     }
     return result;
@@ -188,9 +190,13 @@ FileIdentity processExecutable(qint64 pid) {
     return identityOf(exeLinkOf(pid).constData());
 }
 
-qint64 currentProcessId() { return ::getpid(); }
+qint64 currentProcessId() {
+    return ::getpid();
+}
 
-bool killProcess(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0; }
+bool killProcess(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGKILL) == 0;
+}
 
 qint64 spawnDetached(const QStringList &arguments) {
     if (arguments.isEmpty() || arguments.front().isEmpty())

@@ -8,8 +8,8 @@ std::unique_ptr<QSettings> openUserSettings(const QString &organization, const Q
     // The native format lives under the XDG config home for the user scope;
     // fallbacks (on by default) add the files under the XDG config dirs, which
     // play the part of the machine-wide hive.
-    auto settings = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization,
-                                                application);
+    auto settings =
+        std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, organization, application);
     settings->setFallbacksEnabled(true);
     return settings;
 }

@@ -17,13 +17,21 @@
 #include <ostream>
 
 /// Readable values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace apptest {
 
-inline QString echoFixturePath() { return QStringLiteral(ECHO_ARGV_PATH); }
-inline QString probeFixturePath() { return QStringLiteral(APP_PROBE_PATH); }
-inline QString embeddedPackageResource() { return QStringLiteral(EMBEDDED_PACKAGE_RCC); }
+inline QString echoFixturePath() {
+    return QStringLiteral(ECHO_ARGV_PATH);
+}
+inline QString probeFixturePath() {
+    return QStringLiteral(APP_PROBE_PATH);
+}
+inline QString embeddedPackageResource() {
+    return QStringLiteral(EMBEDDED_PACKAGE_RCC);
+}
 
 /// Copies the file `from` into `directory` as `fileName`, executable.
 inline QString copyExecutable(const QString &from, const QString &directory, const QString &fileName) {
@@ -64,7 +72,8 @@ inline QProcessEnvironment echoEnvironment(const QString &recordFile) {
 /// fallback (first XDG config dir).
 inline void writeUninstallValue(const QString &valueName, const QString &value, bool systemScope = false) {
     const QByteArray variable = systemScope ? "XDG_CONFIG_DIRS" : "XDG_CONFIG_HOME";
-    const QString base = QString::fromLocal8Bit(qgetenv(variable.constData())).split(QLatin1Char(':')).front();
+    const QString base =
+        QString::fromLocal8Bit(qgetenv(variable.constData())).split(QLatin1Char(':')).front();
     QSettings settings(base + QStringLiteral("/Microsoft/Windows.conf"), QSettings::IniFormat);
     settings.setValue(QStringLiteral("CurrentVersion/Uninstall/wrenkit/") + valueName, value);
     settings.sync();

@@ -60,12 +60,15 @@ TEST(JoinCommandLine, Table) {
 // Run functions rebuild their arguments by splitting what joinCommandLine
 // wrote, so every non-empty argument must survive the trip unchanged.
 const QStringList kTrickyArguments = {
-    "plain", "two words", "trailing\\", "two words and trailing\\\\", "x\"y", "\"quoted\"", "\"\"", "a\\\"b",
-    "back\\slash", "tab\tinside", "\"\"\"", "ümlaut ✓", "--"};
+    "plain",       "two words",   "trailing\\", "two words and trailing\\\\",
+    "x\"y",        "\"quoted\"",  "\"\"",       "a\\\"b",
+    "back\\slash", "tab\tinside", "\"\"\"",     "ümlaut ✓",
+    "--"};
 
 TEST(JoinCommandLine, SplitGivesNonEmptyArgumentsBack) {
     for (const QString &argument : kTrickyArguments)
-        EXPECT_EQ(splitCommandLine(joinCommandLine(QString(), {argument})), QStringList{argument}) << argument.toStdString();
+        EXPECT_EQ(splitCommandLine(joinCommandLine(QString(), {argument})), QStringList{argument})
+            << argument.toStdString();
     EXPECT_EQ(splitCommandLine(joinCommandLine(QStringLiteral("/a dir/prog"), kTrickyArguments)),
               QStringList{QStringLiteral("/a dir/prog")} + kTrickyArguments);
     // An empty argument is written as "" but, as a lone pair of quotes, never

@@ -28,7 +28,7 @@ TEST(EmbeddedPackageIsNewer, ComparesBuiltInVersionWithInstalledOne) {
         const char *newer;
     };
     const Case cases[] = {
-        {std::nullopt, "1"}, {QString(""), "1"}, {QString("1.1.3"), "1"}, {QString("0.9.12"), "1"},
+        {std::nullopt, "1"},     {QString(""), "1"},       {QString("1.1.3"), "1"}, {QString("0.9.12"), "1"},
         {QString("1.1.4"), "0"}, {QString("1.1.10"), "0"}, {QString("2.0.0"), "0"},
     };
     for (const Case &c : cases) {
@@ -48,7 +48,8 @@ TEST(EmbeddedPackageIsNewer, RegisteredCopyStandsAsideForANewerPackage) {
                                                        QStringLiteral("wrenkit"));
     const QString record = dir.filePath("record.txt");
     qputenv("ECHO_ARGV_FILE", QFile::encodeName(record));
-    apptest::writeUninstallValue(QStringLiteral("UninstallString"), joinCommandLine(registered, {"uninstall"}));
+    apptest::writeUninstallValue(QStringLiteral("UninstallString"),
+                                 joinCommandLine(registered, {"uninstall"}));
     apptest::writeUninstallValue(QStringLiteral("DisplayVersion"), QStringLiteral("1.1.3"));
 
     EXPECT_EQ(probe("resolve4", true), "0");
@@ -56,7 +57,7 @@ TEST(EmbeddedPackageIsNewer, RegisteredCopyStandsAsideForANewerPackage) {
     EXPECT_EQ(probe("resolve4", false), "1");
 
     ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(record).isEmpty(); }, 30000));
-    QThread::msleep(500);  // a start by the first probe would have landed by now too
+    QThread::msleep(500); // a start by the first probe would have landed by now too
     EXPECT_EQ(apptest::echoRecords(record), QList<QStringList>{{registered}});
 }
 

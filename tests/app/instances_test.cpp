@@ -23,10 +23,10 @@ QString uniqueName() {
 }
 
 class Instances : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         for (auto &process : processes) {
-            process->kill();  // only processes this test started, by their ids
+            process->kill(); // only processes this test started, by their ids
             process->waitForFinished(10000);
         }
     }
@@ -40,7 +40,8 @@ protected:
     QProcess *sleeper(const QString &program) { return start(program, {"sleep", "300"}); }
     // A long-running tool: a move whose source never appears, retried for minutes.
     QProcess *busyTool(const QString &program) {
-        return start(program, {"replace", dir.filePath("never-target"), dir.filePath("never-source"), "1000", "1"});
+        return start(program,
+                     {"replace", dir.filePath("never-target"), dir.filePath("never-source"), "1000", "1"});
     }
     static bool endedByKill(QProcess *process) {
         return process->waitForFinished(30000) && process->exitStatus() == QProcess::CrashExit;
@@ -68,7 +69,7 @@ TEST_F(Instances, CountsOnlyProcessesOfThisVeryFile) {
     busyTool(tool);
 
     const ChildResult result = runChild(probe, {"count"});
-    EXPECT_EQ(result.out.trimmed(), "4");  // two sleepers, the hard link and itself
+    EXPECT_EQ(result.out.trimmed(), "4"); // two sleepers, the hard link and itself
 }
 
 TEST_F(Instances, KillsEveryOtherProcessOfTheSameNameInAnyFolder) {

@@ -38,7 +38,8 @@ TEST(PendingUpdate, StagedBuildReplacesToolAndRunsWithOriginalArguments) {
     EXPECT_FALSE(QFile::exists(pending));
     EXPECT_EQ(testsupport::readFile(tool), newBuild);
     EXPECT_TRUE(QFileInfo(tool).isExecutable());
-    EXPECT_TRUE(testsupport::waitFor([] { return leftoverCopies(QStringLiteral("wkswap")).isEmpty(); }, 30000))
+    EXPECT_TRUE(
+        testsupport::waitFor([] { return leftoverCopies(QStringLiteral("wkswap")).isEmpty(); }, 30000))
         << leftoverCopies(QStringLiteral("wkswap")).join(' ').toStdString();
 }
 
@@ -52,7 +53,8 @@ TEST(PendingUpdate, FailedSwapDoesNotRestartForEver) {
     // registered copy, whose starts are counted.
     const QString registered =
         apptest::copyExecutable(apptest::echoFixturePath(), root.filePath("registered"), "wrenkit");
-    apptest::writeUninstallValue(QStringLiteral("UninstallString"), joinCommandLine(registered, {"uninstall"}));
+    apptest::writeUninstallValue(QStringLiteral("UninstallString"),
+                                 joinCommandLine(registered, {"uninstall"}));
     const QString record = root.filePath("record.txt");
 
     const ChildResult result = runChild(tool, {"--silent"}, apptest::echoEnvironment(record));
@@ -64,7 +66,8 @@ TEST(PendingUpdate, FailedSwapDoesNotRestartForEver) {
     QThread::msleep(4000);
     EXPECT_EQ(apptest::echoRecords(record).size(), 1);
     EXPECT_TRUE(QFileInfo(pending).isDir());
-    EXPECT_TRUE(testsupport::waitFor([] { return leftoverCopies(QStringLiteral("wkstuck")).isEmpty(); }, 30000));
+    EXPECT_TRUE(
+        testsupport::waitFor([] { return leftoverCopies(QStringLiteral("wkstuck")).isEmpty(); }, 30000));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ bool ranMode(const ChildResult &result, const char *mode) {
 
 struct VerbCase {
     QStringList arguments;
-    const char *mode;  // what the run ends in
+    const char *mode; // what the run ends in
 };
 
 TEST(ResolveVerb, MatchesExactVerbsWithEnoughArguments) {
@@ -31,20 +31,20 @@ TEST(ResolveVerb, MatchesExactVerbsWithEnoughArguments) {
     const VerbCase cases[] = {
         {{}, "install"},
         {{"install"}, "install"},
-        {{"update"}, "install"},  // update needs one more argument
+        {{"update"}, "install"}, // update needs one more argument
         {{"update", "--silent"}, "update"},
         {{"uninstall"}, "uninstall"},
-        {{"Uninstall"}, "install"},  // verbs are case-sensitive
+        {{"Uninstall"}, "install"}, // verbs are case-sensitive
         {{"download", "-maxSpeed", "10"}, "download"},
         {{"createShortcut"}, "createShortcut"},
-        {{"replace", "a", "b", "1"}, "install"},  // replace needs a whole group
-        {{"createDirectory"}, "install"},           // and createDirectory a path
+        {{"replace", "a", "b", "1"}, "install"}, // replace needs a whole group
+        {{"createDirectory"}, "install"},        // and createDirectory a path
         {{"nonsense", "x"}, "install"},
     };
     for (const VerbCase &c : cases) {
         const ChildResult result = runChild(tool, c.arguments);
-        EXPECT_TRUE(ranMode(result, c.mode)) << c.arguments.join(' ').toStdString() << " -> " << result.exitCode
-                                            << " " << result.err.toStdString();
+        EXPECT_TRUE(ranMode(result, c.mode)) << c.arguments.join(' ').toStdString() << " -> "
+                                             << result.exitCode << " " << result.err.toStdString();
     }
 }
 
@@ -98,8 +98,8 @@ TEST(ResolverOrder, RegisteredCopyInFolderWithBlanksAndFromSystemScope) {
                                                        root.filePath("Program Files/Quorvia"), "wrenkit");
     const QString record = root.filePath("record.txt");
     // Only the machine-wide settings know the entry.
-    apptest::writeUninstallValue(QStringLiteral("UninstallString"), joinCommandLine(registered, {"uninstall"}),
-                                 true);
+    apptest::writeUninstallValue(QStringLiteral("UninstallString"),
+                                 joinCommandLine(registered, {"uninstall"}), true);
 
     const ChildResult result = runChild(tool, {}, apptest::echoEnvironment(record));
 
@@ -152,7 +152,7 @@ TEST(ResolvePendingUpdate, PendingFileWaitsWhileAnotherInstanceRunsFromTheFile) 
 
     const ChildResult result = runChild(tool, {});
 
-    busy.kill();  // only the process this test started, by its id
+    busy.kill(); // only the process this test started, by its id
     busy.waitForFinished(10000);
     EXPECT_TRUE(ranMode(result, "install")) << result.exitCode << " " << result.err.toStdString();
     EXPECT_EQ(testsupport::readFile(pending), staged);

@@ -29,13 +29,14 @@ TEST(RunElevated, WithoutAuthorisationReturnsMinusOne) {
         GTEST_SKIP() << "a system bus is running: an authorisation agent might prompt someone";
     QTemporaryDir open(QStringLiteral("/tmp/wrenkit-user-test-XXXXXX"));
     ASSERT_TRUE(open.isValid());
-    QFile::setPermissions(open.path(), QFile::permissions(open.path()) | QFileDevice::ReadOther |
-                                           QFileDevice::ExeOther);
+    QFile::setPermissions(open.path(),
+                          QFile::permissions(open.path()) | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const QString probe = apptest::copyExecutable(apptest::probeFixturePath(), open.path(), "probe");
     QFile::setPermissions(probe, QFile::permissions(probe) | QFileDevice::ReadOther | QFileDevice::ExeOther);
 
-    const ChildResult result = runChild(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534",
-                                                                    "--clear-groups", probe, "elevate", "/bin/true"});
+    const ChildResult result =
+        runChild(QStringLiteral("setpriv"),
+                 {"--reuid=65534", "--regid=65534", "--clear-groups", probe, "elevate", "/bin/true"});
 
     EXPECT_EQ(result.out.trimmed(), "-1") << result.err.toStdString();
 }

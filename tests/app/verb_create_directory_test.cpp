@@ -26,7 +26,7 @@ bool grantsUsers(const QString &acl) {
 }
 
 class VerbCreateDirectory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable(QStringLiteral("getfacl")).isEmpty())
             GTEST_SKIP() << "getfacl is needed to read the access entries";

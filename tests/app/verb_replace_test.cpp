@@ -17,10 +17,10 @@ using testsupport::readFile;
 using testsupport::runChild;
 using testsupport::writeFile;
 
-constexpr int kFailed = 255;  // -1 as the system reports it
+constexpr int kFailed = 255; // -1 as the system reports it
 
 class VerbReplace : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         tool = testsupport::copyTool(dir.filePath("bin"));
         echo = apptest::copyExecutable(apptest::echoFixturePath(), dir.filePath("bin"), "echo-argv");
@@ -55,7 +55,7 @@ TEST_F(VerbReplace, MovesOverTargetAndStartsFollowUp) {
 
 TEST_F(VerbReplace, ExitCodeTellsWhetherTheFollowUpStarted) {
     struct Case {
-        QStringList tail;  // after the single group
+        QStringList tail; // after the single group
         int exitCode;
     };
     const Case cases[] = {
@@ -66,7 +66,7 @@ TEST_F(VerbReplace, ExitCodeTellsWhetherTheFollowUpStarted) {
     };
     for (const Case &c : cases) {
         writeFile(path("source"), "content");
-        QFile::remove(path("target"));  // a missing target is simply created
+        QFile::remove(path("target")); // a missing target is simply created
         const ChildResult result = replace(QStringList{path("target"), path("source"), "5", "1"} + c.tail);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.tail.join(' ').toStdString();
         EXPECT_EQ(readFile(path("target")), "content");
@@ -80,8 +80,8 @@ TEST_F(VerbReplace, CommandMarkerEndsTheGroups) {
     writeFile(path("victim"), "keep");
     // After "--" come four entries that would make a group moving the victim
     // over the program; they are the follow-up command instead.
-    const ChildResult result = replace({path("target"), path("source"), "1", "1", "--", echo, path("victim"),
-                                        "ignored", "1"});
+    const ChildResult result =
+        replace({path("target"), path("source"), "1", "1", "--", echo, path("victim"), "ignored", "1"});
 
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(readFile(path("victim")), "keep");
@@ -94,8 +94,8 @@ TEST_F(VerbReplace, FailedGroupContinuesOnlyWithContinueFlag) {
     writeFile(path("s2"), "s2");
 
     // Flag "0": the second group is not attempted and nothing is started.
-    ChildResult result = replace({path("t1"), path("missing"), "2", "0", path("t2"), path("s2"), "1", "1", "--",
-                                  echo});
+    ChildResult result =
+        replace({path("t1"), path("missing"), "2", "0", path("t2"), path("s2"), "1", "1", "--", echo});
     EXPECT_EQ(result.exitCode, kFailed);
     EXPECT_EQ(readFile(path("t2")), "t2");
     EXPECT_TRUE(QFile::exists(path("s2")));
@@ -203,8 +203,8 @@ TEST(VerbReplaceAsUser, EntriesOfReadOnlyFoldersAreMadeDeletable) {
     QFile::setPermissions(tree + "/locked", readOnly);
 
     const ChildResult result =
-        runChild(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", tool, "replace",
-                                             tree, "\"\"", "1", "0", "--", "/bin/true"});
+        runChild(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups", tool,
+                                             "replace", tree, "\"\"", "1", "0", "--", "/bin/true"});
 
     EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tree));

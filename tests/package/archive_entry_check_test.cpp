@@ -16,7 +16,9 @@ struct PathCase {
     const char *components; // joined with "|"
 };
 
-void PrintTo(const PathCase &param, std::ostream *os) { *os << param.path; }
+void PrintTo(const PathCase &param, std::ostream *os) {
+    *os << param.path;
+}
 
 class EntryPath : public testing::TestWithParam<PathCase> {};
 
@@ -33,23 +35,17 @@ TEST_P(EntryPath, SplitsCleanPathsAndRefusesEscapes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, EntryPath,
-                         testing::Values(PathCase{"bin/app.so", true, "bin|app.so"},
-                                         PathCase{"./docs//guide/", true, "docs|guide"},
-                                         PathCase{"a\\b\\c.txt", true, "a|b|c.txt"},
-                                         PathCase{"..data/x..y", true, "..data|x..y"},
-                                         PathCase{".", true, ""},
-                                         PathCase{"données/ファイル", true, "données|ファイル"},
-                                         PathCase{"", false, ""},
-                                         PathCase{"..", false, ""},
-                                         PathCase{"../x", false, ""},
-                                         PathCase{"a/../../x", false, ""},
-                                         PathCase{"a/b/..", false, ""},
-                                         PathCase{"a\\..\\..\\x", false, ""},
-                                         PathCase{"/etc/passwd", false, ""},
-                                         PathCase{"\\\\server\\share\\x", false, ""},
-                                         PathCase{"C:/Windows/x.dll", false, ""},
-                                         PathCase{"c:x.dll", false, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Paths, EntryPath,
+    testing::Values(PathCase{"bin/app.so", true, "bin|app.so"},
+                    PathCase{"./docs//guide/", true, "docs|guide"},
+                    PathCase{"a\\b\\c.txt", true, "a|b|c.txt"}, PathCase{"..data/x..y", true, "..data|x..y"},
+                    PathCase{".", true, ""}, PathCase{"données/ファイル", true, "données|ファイル"},
+                    PathCase{"", false, ""}, PathCase{"..", false, ""}, PathCase{"../x", false, ""},
+                    PathCase{"a/../../x", false, ""}, PathCase{"a/b/..", false, ""},
+                    PathCase{"a\\..\\..\\x", false, ""}, PathCase{"/etc/passwd", false, ""},
+                    PathCase{"\\\\server\\share\\x", false, ""}, PathCase{"C:/Windows/x.dll", false, ""},
+                    PathCase{"c:x.dll", false, ""}));
 
 struct EntryDeleter {
     void operator()(archive_entry *entry) const { archive_entry_free(entry); }
@@ -97,8 +93,8 @@ TEST(CheckArchiveEntry, RefusesLinksSpecialFilesAndNamelessFiles) {
     const EntryPtr socket = makeEntry("socket", AE_IFSOCK, 0644);
     const EntryPtr nameless = makeEntry("./", AE_IFREG, 0644, 3);
 
-    for (archive_entry *entry : {hardLink.get(), relativeHardLink.get(), symLink.get(), fifo.get(), device.get(),
-                                 character.get(), socket.get(), nameless.get()}) {
+    for (archive_entry *entry : {hardLink.get(), relativeHardLink.get(), symLink.get(), fifo.get(),
+                                 device.get(), character.get(), socket.get(), nameless.get()}) {
         const CheckedEntry checked = checkArchiveEntry(entry);
         EXPECT_EQ(CheckedEntry::Kind::Refused, checked.kind) << archive_entry_pathname(entry);
         EXPECT_FALSE(checked.reason.isEmpty());

@@ -89,7 +89,8 @@ TEST_F(ExtractEmbedded, CopiesIntoTheCacheThroughTheCountingFile) {
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     QString error;
     ASSERT_TRUE(unpackArchive(copy, QDir(versionDir.path()), &error)) << error.toStdString();
-    EXPECT_EQ(demoTree().at(QStringLiteral("bin/app")), readFile(versionDir.filePath(QStringLiteral("bin/app"))));
+    EXPECT_EQ(demoTree().at(QStringLiteral("bin/app")),
+              readFile(versionDir.filePath(QStringLiteral("bin/app"))));
 }
 
 TEST_F(ExtractEmbedded, WrongDigestLeavesTheCachedFileUntouched) {

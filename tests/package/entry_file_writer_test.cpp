@@ -44,7 +44,9 @@ struct GuardCase {
     bool finishes; // whether the second block is accepted
 };
 
-void PrintTo(const GuardCase &param, std::ostream *os) { *os << param.name; }
+void PrintTo(const GuardCase &param, std::ostream *os) {
+    *os << param.name;
+}
 
 class EntryFileWriterGuard : public testing::TestWithParam<GuardCase> {};
 
@@ -66,14 +68,15 @@ TEST_P(EntryFileWriterGuard, RefusesAndRemovesTheFile) {
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guards, EntryFileWriterGuard,
-    testing::Values(GuardCase{"PastDeclaredSize", 6, 100, 4, "efg", false},
-                    GuardCase{"FarPastDeclaredSize", 6, 100, 1000, "e", false},
-                    GuardCase{"OverlapsWrittenData", 10, 100, 2, "xy", false},
-                    GuardCase{"AboveBudget", -1, 6, 4, "efg", false},
-                    GuardCase{"ShorterThanDeclared", 10, 100, 4, "ef", true}),
-    [](const testing::TestParamInfo<GuardCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Guards, EntryFileWriterGuard,
+                         testing::Values(GuardCase{"PastDeclaredSize", 6, 100, 4, "efg", false},
+                                         GuardCase{"FarPastDeclaredSize", 6, 100, 1000, "e", false},
+                                         GuardCase{"OverlapsWrittenData", 10, 100, 2, "xy", false},
+                                         GuardCase{"AboveBudget", -1, 6, 4, "efg", false},
+                                         GuardCase{"ShorterThanDeclared", 10, 100, 4, "ef", true}),
+                         [](const testing::TestParamInfo<GuardCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EntryFileWriter, UnfinishedFileIsRemoved) {
     ScopedTempDir temp;

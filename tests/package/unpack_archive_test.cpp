@@ -124,7 +124,9 @@ struct SevenZipCase {
     bool filesOnly; // list the files themselves, so the archive has no folder entries
 };
 
-void PrintTo(const SevenZipCase &param, std::ostream *os) { *os << param.name; }
+void PrintTo(const SevenZipCase &param, std::ostream *os) {
+    *os << param.name;
+}
 
 class UnpackSevenZip : public testing::TestWithParam<SevenZipCase> {};
 
@@ -138,9 +140,9 @@ TEST_P(UnpackSevenZip, UnpacksByteExactWithExecutableBits) {
     ASSERT_TRUE(makeTree(source, tree));
     for (const QString &file : filesOf(tree)) {
         if (file.startsWith(QLatin1String("bin/")))
-            QFile::setPermissions(QDir(source).filePath(file), QFile::permissions(QDir(source).filePath(file)) |
-                                                                   QFileDevice::ExeOwner | QFileDevice::ExeUser |
-                                                                   QFileDevice::ExeGroup | QFileDevice::ExeOther);
+            QFile::setPermissions(QDir(source).filePath(file),
+                                  QFile::permissions(QDir(source).filePath(file)) | QFileDevice::ExeOwner |
+                                      QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     }
     QString log;
     ASSERT_TRUE(sevenZip(archivePath, source, param.switches,
@@ -166,16 +168,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SevenZipCase{"Lzma", {QStringLiteral("-m0=LZMA")}, smallTree, false},
         SevenZipCase{"Lzma2", {QStringLiteral("-m0=LZMA2")}, smallTree, false},
-        SevenZipCase{"SolidManyFiles", {QStringLiteral("-m0=LZMA2"), QStringLiteral("-ms=on")}, manyFilesTree, false},
-        SevenZipCase{"OneBlockPerFile", {QStringLiteral("-m0=LZMA2"), QStringLiteral("-ms=off")}, manyFilesTree,
+        SevenZipCase{
+            "SolidManyFiles", {QStringLiteral("-m0=LZMA2"), QStringLiteral("-ms=on")}, manyFilesTree, false},
+        SevenZipCase{"OneBlockPerFile",
+                     {QStringLiteral("-m0=LZMA2"), QStringLiteral("-ms=off")},
+                     manyFilesTree,
                      false},
-        SevenZipCase{"BcjFilter", {QStringLiteral("-m0=LZMA"), QStringLiteral("-mf=BCJ")}, executableTree, false},
+        SevenZipCase{
+            "BcjFilter", {QStringLiteral("-m0=LZMA"), QStringLiteral("-mf=BCJ")}, executableTree, false},
         SevenZipCase{"EmptyFiles", {}, emptyFilesTree, false},
         SevenZipCase{"NestedFolders", {}, nestedTree, false},
         SevenZipCase{"FilesWithoutFolderEntries", {}, filesOnlyTree, true},
         SevenZipCase{"UnicodeNames", {}, unicodeTree, false},
-        SevenZipCase{"LargeFilesSeveralBlocks", {QStringLiteral("-mx=1"), QStringLiteral("-ms=2m")}, largeTree,
-                     false},
+        SevenZipCase{
+            "LargeFilesSeveralBlocks", {QStringLiteral("-mx=1"), QStringLiteral("-ms=2m")}, largeTree, false},
         SevenZipCase{"Stored", {QStringLiteral("-m0=Copy")}, smallTree, false},
         SevenZipCase{"Ppmd", {QStringLiteral("-m0=PPMd")}, smallTree, false},
         SevenZipCase{"Bzip2", {QStringLiteral("-m0=BZip2")}, smallTree, false}),
@@ -230,7 +236,9 @@ struct HostileCase {
     QList<RawEntry> (*entries)(const QString &root);
 };
 
-void PrintTo(const HostileCase &param, std::ostream *os) { *os << param.name; }
+void PrintTo(const HostileCase &param, std::ostream *os) {
+    *os << param.name;
+}
 
 class UnpackHostile : public testing::TestWithParam<HostileCase> {};
 
@@ -269,42 +277,44 @@ RawEntry link(const QString &path, const QString &target) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, UnpackHostile,
-    testing::Values(
-        HostileCase{"ParentStep",
-                    [](const QString &) {
-                        return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"),
-                                               file(QStringLiteral("../outside/evil.txt"))};
-                    }},
-        HostileCase{"ParentStepsAfterFolders",
-                    [](const QString &) {
-                        return QList<RawEntry>{file(QStringLiteral("a/b/../../../outside/evil.txt"))};
-                    }},
-        HostileCase{"BackslashParentSteps",
-                    [](const QString &) {
-                        return QList<RawEntry>{file(QStringLiteral("..\\outside\\evil.txt"))};
-                    }},
-        HostileCase{"AbsolutePath",
-                    [](const QString &root) {
-                        return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"),
-                                               file(root + QStringLiteral("/outside/evil.txt"))};
-                    }},
-        HostileCase{"SymlinkOutThenFileThroughIt",
-                    [](const QString &root) {
-                        return QList<RawEntry>{link(QStringLiteral("escape"), root + QStringLiteral("/outside")),
-                                               file(QStringLiteral("escape/evil.txt"))};
-                    }},
-        HostileCase{"RelativeSymlinkOut",
-                    [](const QString &) {
-                        return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"),
-                                               link(QStringLiteral("up"), QStringLiteral("../outside"))};
-                    }},
-        HostileCase{"NamedPipe",
-                    [](const QString &) {
-                        RawEntry pipe;
-                        pipe.path = QStringLiteral("pipe");
-                        pipe.type = RawEntry::Type::Fifo;
-                        return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"), pipe};
-                    }}),
+    testing::Values(HostileCase{"ParentStep",
+                                [](const QString &) {
+                                    return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"),
+                                                           file(QStringLiteral("../outside/evil.txt"))};
+                                }},
+                    HostileCase{"ParentStepsAfterFolders",
+                                [](const QString &) {
+                                    return QList<RawEntry>{
+                                        file(QStringLiteral("a/b/../../../outside/evil.txt"))};
+                                }},
+                    HostileCase{"BackslashParentSteps",
+                                [](const QString &) {
+                                    return QList<RawEntry>{file(QStringLiteral("..\\outside\\evil.txt"))};
+                                }},
+                    HostileCase{"AbsolutePath",
+                                [](const QString &root) {
+                                    return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"),
+                                                           file(root + QStringLiteral("/outside/evil.txt"))};
+                                }},
+                    HostileCase{"SymlinkOutThenFileThroughIt",
+                                [](const QString &root) {
+                                    return QList<RawEntry>{
+                                        link(QStringLiteral("escape"), root + QStringLiteral("/outside")),
+                                        file(QStringLiteral("escape/evil.txt"))};
+                                }},
+                    HostileCase{"RelativeSymlinkOut",
+                                [](const QString &) {
+                                    return QList<RawEntry>{
+                                        file(QStringLiteral("good.txt"), "good"),
+                                        link(QStringLiteral("up"), QStringLiteral("../outside"))};
+                                }},
+                    HostileCase{"NamedPipe",
+                                [](const QString &) {
+                                    RawEntry pipe;
+                                    pipe.path = QStringLiteral("pipe");
+                                    pipe.type = RawEntry::Type::Fifo;
+                                    return QList<RawEntry>{file(QStringLiteral("good.txt"), "good"), pipe};
+                                }}),
     [](const testing::TestParamInfo<HostileCase> &info) { return std::string(info.param.name); });
 
 TEST(UnpackArchive, RefusesSymlinkStoredBySevenZip) {
@@ -336,7 +346,9 @@ struct PlantedLinkCase {
     const char *entryPath;  // an ordinary archive entry
 };
 
-void PrintTo(const PlantedLinkCase &param, std::ostream *os) { *os << param.name; }
+void PrintTo(const PlantedLinkCase &param, std::ostream *os) {
+    *os << param.name;
+}
 
 class UnpackThroughPlantedLink : public testing::TestWithParam<PlantedLinkCase> {};
 
@@ -351,7 +363,8 @@ TEST_P(UnpackThroughPlantedLink, NeverWritesOutside) {
                             QDir(destination).filePath(QString::fromLatin1(param.linkName))));
     const QString archivePath = temp.filePath(QStringLiteral("plain.7z"));
     QString error;
-    ASSERT_TRUE(writeRawArchive(archivePath, {file(QString::fromLatin1(param.entryPath), "overwritten")}, &error));
+    ASSERT_TRUE(
+        writeRawArchive(archivePath, {file(QString::fromLatin1(param.entryPath), "overwritten")}, &error));
 
     EXPECT_FALSE(unpackFile(archivePath, destination, &error));
     EXPECT_TRUE(error.contains(QLatin1String("symbolic link"))) << error.toStdString();
@@ -400,7 +413,8 @@ TEST(UnpackArchive, FailsOnTruncatedArchives) {
 // Damaged packed data behind an intact header: the entry cannot be decoded or its
 // CRC does not match. The package fails and the damaged file is not left behind.
 TEST(UnpackArchive, FailsOnDamagedDataAndRemovesTheDamagedFile) {
-    for (const QString &method : {QStringLiteral("-m0=Copy"), QStringLiteral("-m0=LZMA"), QStringLiteral("-m0=LZMA2")}) {
+    for (const QString &method :
+         {QStringLiteral("-m0=Copy"), QStringLiteral("-m0=LZMA"), QStringLiteral("-m0=LZMA2")}) {
         SCOPED_TRACE(method.toStdString());
         ScopedTempDir temp;
         const QString source = temp.filePath(QStringLiteral("source"));
@@ -427,7 +441,8 @@ TEST(UnpackArchive, DeclaredTotalAboveTheLimitIsRefusedBeforeWriting) {
     ScopedTempDir temp;
     const QString source = temp.filePath(QStringLiteral("source"));
     const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
-    ASSERT_TRUE(makeTree(source, {{QStringLiteral("a.bin"), noise(600, 1)}, {QStringLiteral("b.bin"), noise(600, 2)}}));
+    ASSERT_TRUE(makeTree(
+        source, {{QStringLiteral("a.bin"), noise(600, 1)}, {QStringLiteral("b.bin"), noise(600, 2)}}));
     ASSERT_TRUE(sevenZip(archivePath, source, {}));
 
     UnpackLimits limits;
@@ -449,12 +464,14 @@ TEST(UnpackArchive, DeclaredTotalAboveTheLimitIsRefusedBeforeWriting) {
 
 struct LockedCase {
     const char *name;
-    const char *target;  // a running program's file inside the destination
-    const char *aside;   // where it must end up
-    bool staleAside;     // an earlier run already left a file under that name
+    const char *target; // a running program's file inside the destination
+    const char *aside;  // where it must end up
+    bool staleAside;    // an earlier run already left a file under that name
 };
 
-void PrintTo(const LockedCase &param, std::ostream *os) { *os << param.name; }
+void PrintTo(const LockedCase &param, std::ostream *os) {
+    *os << param.name;
+}
 
 class UnpackOverRunningProgram : public testing::TestWithParam<LockedCase> {};
 
@@ -514,7 +531,8 @@ TEST(UnpackArchive, RunningProgramThatCannotMoveIsLeftOutAndTheRestUnpacks) {
     EXPECT_EQ(RunningProgram::programBytes(), readFile(target));
     EXPECT_EQ(QByteArray("first"), readFile(QDir(destination).filePath(QStringLiteral("a.txt"))));
     EXPECT_EQ(QByteArray("last"), readFile(QDir(destination).filePath(QStringLiteral("z.txt"))));
-    EXPECT_EQ(QByteArray("keep"), readFile(QDir(destination).filePath(QStringLiteral("bin/runner.soso/keep.txt"))));
+    EXPECT_EQ(QByteArray("keep"),
+              readFile(QDir(destination).filePath(QStringLiteral("bin/runner.soso/keep.txt"))));
 }
 
 // A new file that cannot be created is a failed write, not a locked file to step

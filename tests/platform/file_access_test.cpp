@@ -21,7 +21,8 @@ using testsupport::writeFile;
 std::optional<QString> run(const QString &program, const QStringList &arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -102,7 +103,8 @@ TEST(GrantUsersFullAccess, AddsUsersToExistingAndInheritedEntries) {
 
     EXPECT_TRUE(platform::grantUsersFullAccess(dir.filePath("parent/child")));
     const auto readAcl = [&] {
-        return run(QStringLiteral("getfacl"), {"--omit-header", dir.filePath("parent/child")}).value_or(QString());
+        return run(QStringLiteral("getfacl"), {"--omit-header", dir.filePath("parent/child")})
+            .value_or(QString());
     };
     const QString acl = readAcl();
     EXPECT_TRUE(acl.contains(QStringLiteral("\ngroup:users:rwx"))) << acl.toStdString();

@@ -46,7 +46,7 @@ TEST(SpawnDetached, ChildRunsOutsideOurFamilyAndLeavesNoZombie) {
     EXPECT_EQ(errno, ECHILD);
     EXPECT_NE(parentOf(pid), ::getpid());
     EXPECT_EQ(platform::processExecutable(pid), platform::fileIdentity(QStringLiteral("/bin/sleep")));
-    EXPECT_TRUE(platform::killProcess(pid));  // the child this test started
+    EXPECT_TRUE(platform::killProcess(pid)); // the child this test started
     EXPECT_TRUE(testsupport::waitFor([&] { return !platform::processExecutable(pid).valid; }, 30000));
 }
 
@@ -120,7 +120,8 @@ TEST(FileIdentity, SameFileByAnyPathDifferentForACopy) {
     EXPECT_EQ(platform::fileIdentity(dir.filePath("soft")), file);
     EXPECT_NE(platform::fileIdentity(dir.filePath("copy")), file);
     EXPECT_FALSE(platform::fileIdentity(dir.filePath("missing")).valid);
-    EXPECT_NE(platform::fileIdentity(dir.filePath("missing")), platform::fileIdentity(dir.filePath("missing")));
+    EXPECT_NE(platform::fileIdentity(dir.filePath("missing")),
+              platform::fileIdentity(dir.filePath("missing")));
 }
 
 } // namespace

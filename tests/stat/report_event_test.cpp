@@ -64,9 +64,9 @@ QString signature(const QString &time) {
             .toHex());
 }
 
-testsupport::ChildResult runProbe(const QString &probe, const QStringList &arguments, int timeoutMs = 60000) {
-    return testsupport::runChild(probe, QStringList{QStringLiteral("report")} + arguments,
-                                 QProcessEnvironment(), timeoutMs);
+testsupport::ChildResult runProbe(const QString &probe, const QStringList &arguments, int timeoutMs = 60000,
+                                  const QProcessEnvironment &env = QProcessEnvironment()) {
+    return testsupport::runChild(probe, QStringList{QStringLiteral("report")} + arguments, env, timeoutMs);
 }
 
 TEST(ReportEvent, EventsReachTheCollectorInOrderWithTheirOwnSignature) {
@@ -100,12 +100,30 @@ TEST(ReportEvent, EventsReachTheCollectorInOrderWithTheirOwnSignature) {
         EXPECT_EQ(item(target, QStringLiteral("ver")), QStringLiteral("1.1.4"));
         EXPECT_TRUE(target.contains(QStringLiteral("&imei=&")));
         EXPECT_TRUE(target.contains(QStringLiteral("&uid=&")));
-        // Details: compact JSON, UTF-8, every reserved byte encoded, so the
-        // "&" inside them does not split the item.
-        EXPECT_EQ(item(target, QStringLiteral("moreinfo")),
-                  QStringLiteral("{\"index\":%1,\"path\":\"C:/Quorvia-x&more\"}").arg(i));
-        EXPECT_TRUE(target.endsWith(QStringLiteral("x%26more%22%7D")));
+        EXPECT_TRUE(target.endsWith(QStringLiteral("&moreinfo=%7B%22index%22%3A") + QString::number(i) +
+                                    QStringLiteral("%2C%22text%22%3A%22plain%22%7D")));
     }
+}
+
+TEST(ReportEvent, DetailsTravelAsPercentEncodedUtf8) {
+    testsupport::SandboxHome home;
+    Collector collector;
+    testsupport::ScopedTempDir dir;
+    const QString probe = statprobe::install(dir.path());
+    ASSERT_TRUE(statprobe::pointAt(probe, collector.endpoint()));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("STAT_PROBE_TEXT"), QStringLiteral("C:/Quorvia 中文 & more=1"));
+
+    ASSERT_EQ(runProbe(probe, {QStringLiteral("0"), QStringLiteral("text")}, 60000, env).exitCode, 0);
+    const std::vector<QString> targets = collector.targets();
+    ASSERT_EQ(targets.size(), 1u);
+    // Blanks, "&" and "=" inside the details must not split the item, and the
+    // text arrives as UTF-8.
+    EXPECT_TRUE(targets[0].endsWith(QStringLiteral("&moreinfo=%7B%22index%22%3A0%2C%22text%22%3A%22C%3A%"
+                                                   "2FQuorvia%20%E4%B8%AD%E6%96%87%20%26%20more%3D1%22%7D")))
+        << targets[0].toStdString();
+    EXPECT_EQ(item(targets[0], QStringLiteral("moreinfo")),
+              QStringLiteral("{\"index\":0,\"text\":\"C:/Quorvia 中文 & more=1\"}"));
 }
 
 TEST(ReportEvent, MachineUuidIsCreatedOnceAndSentByLaterRuns) {

@@ -80,7 +80,8 @@ bool writeRawArchive(const QString &archivePath, const QList<RawEntry> &entries,
     std::unique_ptr<archive, WriteDeleter> writer(archive_write_new());
     auto fail = [&](const QString &what) {
         if (error != nullptr)
-            *error = QStringLiteral("%1: %2").arg(what, QString::fromUtf8(archive_error_string(writer.get())));
+            *error =
+                QStringLiteral("%1: %2").arg(what, QString::fromUtf8(archive_error_string(writer.get())));
         return false;
     };
     if (archive_write_set_format_7zip(writer.get()) != ARCHIVE_OK)

@@ -34,7 +34,7 @@ bool sevenZip(const QString &archivePath, const QString &sourceDir, const QStrin
 /// One entry for writeRawArchive().
 struct RawEntry {
     enum class Type { File, Directory, Symlink, Fifo };
-    QString path;           ///< stored as given: "../x", "/abs" and "a\\b" stay as they are
+    QString path; ///< stored as given: "../x", "/abs" and "a\\b" stay as they are
     Type type = Type::File;
     QByteArray data;        ///< file content
     QString linkTarget;     ///< for Symlink

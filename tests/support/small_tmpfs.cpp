@@ -13,12 +13,13 @@ SmallTmpfs::SmallTmpfs(const QString &parent, qint64 sizeBytes)
         error_ = QStringLiteral("cannot create the mount point %1").arg(path_);
         return;
     }
-    const ChildResult result =
-        runChild(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                           QStringLiteral("size=%1").arg(sizeBytes), QStringLiteral("tmpfs"), path_});
+    const ChildResult result = runChild(
+        QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                  QStringLiteral("size=%1").arg(sizeBytes), QStringLiteral("tmpfs"), path_});
     mounted_ = result.started && !result.timedOut && result.exitCode == 0;
     if (!mounted_)
-        error_ = QStringLiteral("mounting a tmpfs needs root: %1").arg(QString::fromLocal8Bit(result.err).trimmed());
+        error_ = QStringLiteral("mounting a tmpfs needs root: %1")
+                     .arg(QString::fromLocal8Bit(result.err).trimmed());
 }
 
 SmallTmpfs::~SmallTmpfs() {
