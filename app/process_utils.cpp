@@ -20,15 +20,14 @@ namespace {
 constexpr int kChildStartWaitMs = 5000;
 constexpr int kChildStartPollMs = 10;
 
-// Copies this executable into a new unique file in the temporary folder and
-// makes it executable. Returns its path, or empty on failure.
-QString makeTemporaryCopy() {
+// Copies this executable into a new unique file in `folder` and makes it
+// executable. Returns its path, or empty on failure.
+QString makeCopyIn(const QString &folder) {
     const QString self = platform::executablePath();
     QFile source(self);
-    if (self.isEmpty() || !source.open(QIODevice::ReadOnly))
+    if (self.isEmpty() || folder.isEmpty() || !source.open(QIODevice::ReadOnly))
         return {};
-    QTemporaryFile copy(
-        QDir(platform::tempLocation()).filePath(QFileInfo(self).fileName() + QStringLiteral("-XXXXXX")));
+    QTemporaryFile copy(QDir(folder).filePath(QFileInfo(self).fileName() + QStringLiteral("-XXXXXX")));
     copy.setAutoRemove(false);
     if (!copy.open())
         return {};
@@ -68,20 +67,28 @@ int startProcess(const QString &commandLine) {
 }
 
 int startFromTempCopy(const QStringList &arguments) {
-    const QString copy = makeTemporaryCopy();
-    if (copy.isEmpty())
-        return 0;
-    const platform::FileIdentity image = platform::fileIdentity(copy);
-    const QString commandLine =
-        QLatin1Char('"') + copy + QLatin1Char('"') + QLatin1Char(' ') + joinCommandLine(QString(), arguments);
-    const qint64 pid = platform::spawnDetached(splitCommandLine(commandLine));
-    // A running program keeps its file's content alive after the name is gone,
-    // so the copy is unlinked as soon as the child runs from it and nothing is
-    // left behind whenever the child ends.
-    if (pid != 0)
-        waitUntilRunningFrom(pid, image);
-    QFile::remove(copy);
-    return pid != 0 ? 1 : 0;
+    // The temporary folder may forbid running programs (a noexec mount); the
+    // executable's own folder, which the callers are about to change anyway,
+    // is the second place to try.
+    const QString folders[] = {platform::tempLocation(), platform::executableDirectory()};
+    for (const QString &folder : folders) {
+        const QString copy = makeCopyIn(folder);
+        if (copy.isEmpty())
+            continue;
+        const platform::FileIdentity image = platform::fileIdentity(copy);
+        const QString commandLine = QLatin1Char('"') + copy + QLatin1Char('"') + QLatin1Char(' ') +
+                                    joinCommandLine(QString(), arguments);
+        const qint64 pid = platform::spawnDetached(splitCommandLine(commandLine));
+        // A running program keeps its file's content alive after the name is
+        // gone, so the copy is unlinked as soon as the child runs from it and
+        // nothing is left behind whenever the child ends.
+        if (pid != 0)
+            waitUntilRunningFrom(pid, image);
+        QFile::remove(copy);
+        if (pid != 0)
+            return 1;
+    }
+    return 0;
 }
 
 int countSelfInstances() {

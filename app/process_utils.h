@@ -9,10 +9,11 @@
 /// Does not wait for it. Returns 1 when the process was started, 0 otherwise.
 int startProcess(const QString &commandLine);
 
-/// Copies this executable to a new unique file in the temporary folder and
-/// starts that copy with `arguments`; the copy's file is unlinked as soon as the
-/// child runs from it. Returns what startProcess returns. Blocks for the copy
-/// and at most a few seconds while the child starts.
+/// Copies this executable to a new unique file in the temporary folder (beside
+/// this executable when programs cannot run from there) and starts that copy
+/// with `arguments`; the copy's file is unlinked as soon as the child runs from
+/// it. Returns what startProcess returns. Blocks for the copy and at most a few
+/// seconds while the child starts.
 int startFromTempCopy(const QStringList &arguments);
 
 /// Number of running processes whose executable has this executable's file name

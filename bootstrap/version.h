@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class CProduct;
@@ -79,6 +81,14 @@ public:
     /// Relative path to hash, from the manifest's integrity lists.
     const QMap<QString, QString> &integrityMap() const { return integrity_; }
 
+    // --- Download bases of the online phases (added with the pipeline) ---
+    /// Makes the online phases of this version fetch the manifest and every
+    /// package from `bases` instead of downloadBases(), for developer setups and
+    /// tests. Copies of the version keep the choice.
+    void setDownloadBases(const QStringList &bases) { downloadBases_ = bases; }
+    /// The bases the online phases try, in order.
+    QStringList downloadBasesInUse() const;
+
 private:
     /// Absolute path of `relative` inside the version directory; either slash
     /// separates folders so manifests written on any system resolve.
@@ -93,4 +103,5 @@ private:
     QString entryFile_;
     QString entryFunction_;
     QMap<QString, QString> integrity_;
+    std::optional<QStringList> downloadBases_;
 };

@@ -16,9 +16,13 @@ QUrl connectivityTestUrl() {
     return QUrl(developerUrl.isEmpty() ? QStringLiteral(WRENKIT_TEST_URL) : developerUrl);
 }
 
-QByteArray connectivityTestDigest() { return QByteArray::fromHex("c2196de8ba412c60c22ab491af7b1409"); }
+QByteArray connectivityTestDigest() {
+    return QByteArray::fromHex("c2196de8ba412c60c22ab491af7b1409");
+}
 
-int runningConnectivityProbes() { return runningProbeCounter().load(); }
+int runningConnectivityProbes() {
+    return runningProbeCounter().load();
+}
 
 int checkConnectivity(const QUrl &testUrl, const QByteArray &expectedDigest, int deadlineMilliseconds,
                       const TransferPolicy &policy) {

@@ -22,12 +22,12 @@ struct ProbeCompletions {
 /// check and the probe thread each hold one reference and drop it in either order.
 struct ConnectivityProbe {
     QString url;
-    ProxyMode mode = NoProxy;        ///< AutoProxy for the proxy route, NoProxy for the direct one
-    QString proxy;                   ///< the discovered proxy (proxy route only)
-    QByteArray expectedDigest;       ///< the body's MD5 must equal it when not empty
+    ProxyMode mode = NoProxy;  ///< AutoProxy for the proxy route, NoProxy for the direct one
+    QString proxy;             ///< the discovered proxy (proxy route only)
+    QByteArray expectedDigest; ///< the body's MD5 must equal it when not empty
     TransferPolicy policy;
-    bool result = false;             ///< written by the probe thread before it reports
-    int index = 0;                   ///< position reported to `completions`
+    bool result = false; ///< written by the probe thread before it reports
+    int index = 0;       ///< position reported to `completions`
     std::shared_ptr<ProbeCompletions> completions;
 };
 

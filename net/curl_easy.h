@@ -6,7 +6,7 @@
 /// libcurl's process-wide initialisation exactly once, whichever thread gets
 /// there first, so no request can start before it.
 class CurlEasy {
-public:
+  public:
     /// Creates a handle; get() is null only when libcurl is out of memory.
     CurlEasy();
     ~CurlEasy();
@@ -17,7 +17,7 @@ public:
 
     CURL *get() const { return handle_; }
 
-private:
+  private:
     CURL *handle_ = nullptr;
 };
 

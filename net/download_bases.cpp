@@ -10,7 +10,9 @@
 
 namespace {
 
-QString debugIniPath() { return QDir(platform::executableDirectory()).filePath(QStringLiteral("debug.ini")); }
+QString debugIniPath() {
+    return QDir(platform::executableDirectory()).filePath(QStringLiteral("debug.ini"));
+}
 
 QString readSetting(const QString &iniPath, const QString &key) {
     if (!QFileInfo::exists(iniPath))
@@ -36,7 +38,9 @@ const QStringList &downloadBases() {
     return bases;
 }
 
-QString debugSetting(const QString &key) { return readSetting(debugIniPath(), key); }
+QString debugSetting(const QString &key) {
+    return readSetting(debugIniPath(), key);
+}
 
 QString userDataDirectory() {
     const QString base = platform::appDataLocation();

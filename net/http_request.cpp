@@ -19,10 +19,12 @@ QString chooseProxy(ProxyMode mode, const QString &proxy) {
 
 } // namespace
 
+// The URL goes to libcurl in its percent-encoded form: the decoded text would
+// hand over raw blanks and UTF-8 bytes, which libcurl refuses as a malformed URL.
 HttpRequest::HttpRequest(const QUrl &url, QIODevice *device, ProxyMode mode, const QString &proxy,
                          const TransferPolicy &policy)
     : mode_(mode), proxy_(chooseProxy(mode, proxy)), device_(device), md5_(QCryptographicHash::Md5),
-      urlText_(url.toString().toUtf8()), proxyText_(proxy_.toUtf8()) {
+      urlText_(url.toEncoded()), proxyText_(proxy_.toUtf8()) {
     CURL *curl = easy_.get();
     if (!curl)
         return;
@@ -63,14 +65,17 @@ long HttpRequest::responseCode() const {
     return code;
 }
 
-QByteArray HttpRequest::bodyDigest() const { return md5_.result(); }
+QByteArray HttpRequest::bodyDigest() const {
+    return md5_.result();
+}
 
 void HttpRequest::setBodyLimit(qint64 bytes) {
     bodyLimit_ = bytes;
     // With an announced length libcurl refuses an oversized body before the
     // first byte; the sink's own count covers bodies that announce nothing.
     if (easy_.get())
-        curl_easy_setopt(easy_.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bytes < 0 ? 0 : bytes));
+        curl_easy_setopt(easy_.get(), CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(bytes < 0 ? 0 : bytes));
 }
 
 size_t HttpRequest::bodySink(char *data, size_t size, size_t count, void *context) {
@@ -88,4 +93,6 @@ size_t HttpRequest::bodySink(char *data, size_t size, size_t count, void *contex
     return static_cast<size_t>(written);
 }
 
-size_t HttpRequest::headerSink(char *, size_t size, size_t count, void *) { return size * count; }
+size_t HttpRequest::headerSink(char *, size_t size, size_t count, void *) {
+    return size * count;
+}

@@ -22,7 +22,7 @@ enum ProxyMode : int {
 /// caller opened for writing and is digested (MD5) on the way; headers are
 /// consumed. A request is used by one thread from construction to destruction.
 class HttpRequest {
-public:
+  public:
     /// Prepares a GET of `url` into `device` (not owned, already open for
     /// writing). A non-empty `proxy` is always used; otherwise `mode` decides.
     /// The shared proxy is read here, once. No network traffic yet.
@@ -55,7 +55,7 @@ public:
     /// request, receive speed limit).
     CURL *handle() const { return easy_.get(); }
 
-private:
+  private:
     static size_t bodySink(char *data, size_t size, size_t count, void *context);
     static size_t headerSink(char *data, size_t size, size_t count, void *context);
 

@@ -23,7 +23,8 @@ QStringList proxyForUrl(const QUrl &url) {
     if (!factory)
         return QStringList();
     const QByteArray text = url.toString().toUtf8();
-    std::unique_ptr<char *, ProxyListDeleter> proxies(px_proxy_factory_get_proxies(factory.get(), text.constData()));
+    std::unique_ptr<char *, ProxyListDeleter> proxies(
+        px_proxy_factory_get_proxies(factory.get(), text.constData()));
     QStringList result;
     if (!proxies)
         return result;

@@ -19,13 +19,17 @@ Package::Package(const QString &name, const QString &version, const QString &has
     directory_.setPath(path);
 }
 
-QString Package::localFile() const { return directory_.filePath(version_ + QStringLiteral(".7z")); }
+QString Package::localFile() const {
+    return directory_.filePath(version_ + QStringLiteral(".7z"));
+}
 
 QString Package::remoteUrl(const QString &base) const {
     return QStringLiteral("%1/pc/wrenkit/%2/%2_%3.7z").arg(base, name_, version_);
 }
 
-QString Package::firstRemoteUrl() const { return bases_.isEmpty() ? QString() : remoteUrl(bases_.first()); }
+QString Package::firstRemoteUrl() const {
+    return bases_.isEmpty() ? QString() : remoteUrl(bases_.first());
+}
 
 bool Package::verify() const {
     QFile file(localFile());
@@ -78,7 +82,8 @@ bool Package::download(QFile &file, quint32 speedLimit) {
             return false;
         HttpRequest request(QUrl(remoteUrl(base)), &file, AutoProxy, QString(), policy_);
         if (speedLimit > 0)
-            curl_easy_setopt(request.handle(), CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(speedLimit));
+            curl_easy_setopt(request.handle(), CURLOPT_MAX_RECV_SPEED_LARGE,
+                             static_cast<curl_off_t>(speedLimit));
         // A server that keeps sending past the size it announced is cut off
         // rather than allowed to fill the disk.
         if (expectedSize_ > 0)

@@ -12,7 +12,7 @@ class QFile;
 /// One 7z package of a product version and its place in the per-user package
 /// cache. Copyable; used by one thread at a time.
 class Package {
-public:
+  public:
     Package() = default;
     /// `hashText` is the manifest's hexadecimal MD5; characters that are not hex
     /// digits are skipped. Creates "<userDataDirectory>/packages/<name>" (with
@@ -56,7 +56,7 @@ public:
     /// Replaces the transfer limits of this package's requests (tests shorten them).
     void setTransferPolicy(const TransferPolicy &policy) { policy_ = policy; }
 
-private:
+  private:
     QString name_;
     QString version_;
     QByteArray md5_;

@@ -36,7 +36,7 @@ struct ProgressRecord {
     /// Sleeps up to `milliseconds`, returning early (true) when stop is raised. Reporter thread.
     bool waitForStop(int milliseconds);
 
-private:
+  private:
     std::atomic<int> stop{0};
     std::mutex wakeLock;
     std::condition_variable wake;

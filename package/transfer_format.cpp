@@ -11,12 +11,8 @@ struct SpeedUnit {
 };
 
 const SpeedUnit kSpeedUnits[] = {
-    {"B/s", 1024.0},
-    {"KB/s", 1048576.0},
-    {"MB/s", 1073741824.0},
-    {"GB/s", 1099511627776.0},
-    {"TB/s", 1125899906842624.0},
-    {"PB/s", 1152921504606846976.0},
+    {"B/s", 1024.0},           {"KB/s", 1048576.0},          {"MB/s", 1073741824.0},
+    {"GB/s", 1099511627776.0}, {"TB/s", 1125899906842624.0}, {"PB/s", 1152921504606846976.0},
 };
 
 } // namespace
@@ -30,8 +26,8 @@ QString formatSpeed(double bytesPerSecond) {
         }
     }
     const double divisor = unit->threshold / 1024.0;
-    return QStringLiteral("%1 %2")
-        .arg(QString::number(bytesPerSecond / divisor, 'f', 2), QString::fromLatin1(unit->text));
+    return QStringLiteral("%1 %2").arg(QString::number(bytesPerSecond / divisor, 'f', 2),
+                                       QString::fromLatin1(unit->text));
 }
 
 QString formatRemainingTime(qint64 seconds) {
@@ -53,8 +49,7 @@ TransferReading readTransfer(qint64 total, qint64 done, qint64 elapsedMillisecon
         const double remaining = static_cast<double>(total - done) / reading.speed;
         // Out-of-range values would make the conversion undefined; any of them
         // is shown as "INF" anyway.
-        reading.remainingSeconds =
-            std::fabs(remaining) < 9.0e18 ? static_cast<qint64>(remaining) : -1;
+        reading.remainingSeconds = std::fabs(remaining) < 9.0e18 ? static_cast<qint64>(remaining) : -1;
     }
     if (total > 0) {
         const float fraction = static_cast<float>(done) / static_cast<float>(total) * 0.7f + 0.1f;

@@ -11,9 +11,9 @@ QString formatRemainingTime(qint64 seconds);
 
 /// One reading of a transfer's progress.
 struct TransferReading {
-    double speed = 0;           ///< average bytes per second since the start
+    double speed = 0;             ///< average bytes per second since the start
     qint64 remainingSeconds = -1; ///< -1 when the speed is zero
-    float fraction = 0.1f;      ///< position of the bar, 0.1 to 0.8 over the phase
+    float fraction = 0.1f;        ///< position of the bar, 0.1 to 0.8 over the phase
 };
 
 /// Reads a transfer of `total` bytes (0 when unknown) that has done `done` bytes

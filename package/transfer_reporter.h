@@ -16,14 +16,14 @@ void runExtractReporter(std::shared_ptr<ProgressRecord> record);
 /// destructor raises the record's stop (if the phase has not) and joins, which
 /// returns at once because the reporter wakes on stop.
 class TransferReporter {
-public:
+  public:
     enum Kind { Download, Extract };
     TransferReporter(Kind kind, std::shared_ptr<ProgressRecord> record);
     ~TransferReporter();
     TransferReporter(const TransferReporter &) = delete;
     TransferReporter &operator=(const TransferReporter &) = delete;
 
-private:
+  private:
     std::shared_ptr<ProgressRecord> record_;
     std::thread thread_;
 };

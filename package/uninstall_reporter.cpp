@@ -30,7 +30,9 @@ void runUninstallReporter(UninstallProgress *progress) {
 UninstallReporter::UninstallReporter(ProgressListener *listener)
     : progress_(listener), thread_(runUninstallReporter, &progress_) {}
 
-UninstallReporter::~UninstallReporter() { finish(); }
+UninstallReporter::~UninstallReporter() {
+    finish();
+}
 
 void UninstallReporter::finish() {
     if (!thread_.joinable())

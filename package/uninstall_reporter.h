@@ -25,7 +25,7 @@ void runUninstallReporter(UninstallProgress *progress);
 
 /// Runs the uninstall reporter for the lifetime of the object (the uninstall step's frame).
 class UninstallReporter {
-public:
+  public:
     explicit UninstallReporter(ProgressListener *listener);
     /// Calls finish().
     ~UninstallReporter();
@@ -36,7 +36,7 @@ public:
     /// follows. Blocks for at most one reporting interval. Idempotent.
     void finish();
 
-private:
+  private:
     UninstallProgress progress_;
     std::thread thread_;
 };

@@ -3,6 +3,7 @@
 // arguments of the run that found it.
 #include "app/command_line.h"
 #include "tests/app/app_fixtures.h"
+#include "tests/support/small_tmpfs.h"
 
 #include <QDir>
 #include <QThread>
@@ -68,6 +69,40 @@ TEST(PendingUpdate, FailedSwapDoesNotRestartForEver) {
     EXPECT_TRUE(QFileInfo(pending).isDir());
     EXPECT_TRUE(
         testsupport::waitFor([] { return leftoverCopies(QStringLiteral("wkstuck")).isEmpty(); }, 30000));
+}
+
+// Hardened systems mount the temporary folder so that nothing runs from it.
+TEST(PendingUpdate, SwapStillWorksWhenTheTemporaryFolderForbidsRunningPrograms) {
+    testsupport::ScopedTempDir root;
+    testsupport::SmallTmpfs noexec(root.path(), 64 * 1024 * 1024);
+    if (!noexec.available())
+        GTEST_SKIP() << noexec.errorString().toStdString();
+    if (testsupport::runChild(QStringLiteral("mount"), {"-o", "remount,noexec", noexec.path()}).exitCode != 0)
+        GTEST_SKIP() << "cannot mount a noexec file system here";
+    const QString blocked = apptest::copyExecutable(apptest::echoFixturePath(), noexec.path(), "probe");
+    ASSERT_FALSE(testsupport::runChild(blocked, {}).started) << "the mount does not forbid running programs";
+    QFile::remove(blocked);
+
+    const QString tool = testsupport::copyTool(root.filePath("install"), QStringLiteral("wknoexec"));
+    ASSERT_TRUE(QFile::copy(apptest::echoFixturePath(), tool + QStringLiteral(".pending")));
+    const QString record = root.filePath("record.txt");
+    QProcessEnvironment env = apptest::echoEnvironment(record);
+    env.insert(QStringLiteral("TMPDIR"), noexec.path());
+
+    const ChildResult result = runChild(tool, {"again"}, env);
+
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(record).isEmpty(); }, 60000));
+    EXPECT_EQ(apptest::echoRecords(record), (QList<QStringList>{{tool, "again"}}));
+    EXPECT_FALSE(QFile::exists(tool + QStringLiteral(".pending")));
+    // Neither place keeps a copy.
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] {
+            return QDir(noexec.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() &&
+                   QDir(root.filePath("install")).entryList(QDir::Files | QDir::Hidden) ==
+                       QStringList{"wknoexec"};
+        },
+        30000));
 }
 
 } // namespace

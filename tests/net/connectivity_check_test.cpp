@@ -24,7 +24,7 @@ namespace {
 const QString kTestPath = QStringLiteral("/pc/test.gif");
 
 class ConnectivityCheck : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setSharedProxy(QString()); }
     // Probes that lost the race end on their own; let them finish before the
     // servers they talk to go away.
@@ -93,7 +93,8 @@ TEST_F(ConnectivityCheck, CaptivePortalOnBothRoutesFails) {
     ASSERT_TRUE(proxy.running()) << "tinyproxy did not start";
     ScopedProxyEnvironment environment(proxy.url());
     HttpServer server;
-    server.serve(kTestPath, "<html>Please sign in to the hotel network</html>", 200, QStringLiteral("text/html"));
+    server.serve(kTestPath, "<html>Please sign in to the hotel network</html>", 200,
+                 QStringLiteral("text/html"));
     setSharedProxy(QStringLiteral("http://127.0.0.1:1"));
 
     EXPECT_EQ(check(server.url(kTestPath)), -1);
@@ -115,8 +116,10 @@ TEST_F(ConnectivityCheck, SilentHostCannotHoldTheCheckBeyondItsDeadline) {
 }
 
 TEST_F(ConnectivityCheck, DeadHostOnBothRoutesFails) {
-    ScopedProxyEnvironment environment(QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedLoopbackPort()));
-    EXPECT_EQ(check(QStringLiteral("http://127.0.0.1:%1/pc/test.gif").arg(testsupport::closedLoopbackPort())), -1);
+    ScopedProxyEnvironment environment(
+        QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedLoopbackPort()));
+    EXPECT_EQ(check(QStringLiteral("http://127.0.0.1:%1/pc/test.gif").arg(testsupport::closedLoopbackPort())),
+              -1);
 }
 
 TEST(ConnectivityExport, HostLibraryExportsTheCheck) {

@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QStringList kBuiltIn = {QStringLiteral(WRENKIT_DOWNLOAD_BASE_1), QStringLiteral(WRENKIT_DOWNLOAD_BASE_2),
+const QStringList kBuiltIn = {QStringLiteral(WRENKIT_DOWNLOAD_BASE_1),
+                              QStringLiteral(WRENKIT_DOWNLOAD_BASE_2),
                               QStringLiteral(WRENKIT_DOWNLOAD_BASE_3)};
 }
 

@@ -33,7 +33,9 @@ Fetched fetch(const QString &url, ProxyMode mode = AutoProxy, const QString &pro
     return result;
 }
 
-QByteArray md5(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Md5); }
+QByteArray md5(const QByteArray &bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
 
 } // namespace
 
@@ -61,7 +63,8 @@ TEST(HttpRequest, StatusIsTheHttpCodeOrTheTransferError) {
         {server.url(QStringLiteral("/missing")), 404},
         {server.url(QStringLiteral("/broken")), 500},
         {server.url(QStringLiteral("/nowhere")), 404},
-        {QStringLiteral("http://127.0.0.1:%1/x").arg(testsupport::closedLoopbackPort()), CURLE_COULDNT_CONNECT},
+        {QStringLiteral("http://127.0.0.1:%1/x").arg(testsupport::closedLoopbackPort()),
+         CURLE_COULDNT_CONNECT},
         {server.url(QStringLiteral("/cut")), CURLE_PARTIAL_FILE},
     };
     for (const auto &c : cases)

@@ -14,7 +14,8 @@ TEST(NormalizeProxyList, RewritesEachEntryForLibcurl) {
         {QStringLiteral("proxy.lan:3128"), QStringLiteral("proxy.lan:3128")},
         {QStringLiteral("http=proxy.lan:3128"), QStringLiteral("http://proxy.lan:3128")},
         {QStringLiteral("https=https://proxy.lan:443"), QStringLiteral("https://proxy.lan:443")},
-        {QStringLiteral("http=a:1;https=https://b:2;DIRECT;c:3"), QStringLiteral("http://a:1;https://b:2;;c:3")},
+        {QStringLiteral("http=a:1;https=https://b:2;DIRECT;c:3"),
+         QStringLiteral("http://a:1;https://b:2;;c:3")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(normalizeProxyList(c.list), c.expected) << c.list.toStdString();

@@ -36,11 +36,13 @@ QString hexMd5(const QByteArray &bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-QString deadBase() { return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedLoopbackPort()); }
+QString deadBase() {
+    return QStringLiteral("http://127.0.0.1:%1").arg(testsupport::closedLoopbackPort());
+}
 
 // A package record in a fresh data home, with bases named by the test.
 class PackageTest : public ::testing::Test {
-protected:
+  protected:
     Package makePackage(const QByteArray &content, const QStringList &bases) {
         Package package(QStringLiteral("core"), QStringLiteral("1.2.3"), hexMd5(content));
         package.setDownloadBases(bases);
@@ -55,7 +57,8 @@ protected:
 bool chattr(const QString &flag, const QString &path) {
     QProcess process;
     process.start(QStringLiteral("chattr"), {flag, path});
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 } // namespace
@@ -225,10 +228,11 @@ TEST_F(PackageTest, EndlessBodyIsCutAtTheProbedSizeAndLeavesNoPackage) {
             response.set_content(announced, "application/octet-stream");
             return;
         }
-        response.set_chunked_content_provider("application/octet-stream", [&server](size_t, httplib::DataSink &sink) {
-            static const std::string block(8192, 'e');
-            return !server.stopping() && sink.write(block.data(), block.size());
-        });
+        response.set_chunked_content_provider(
+            "application/octet-stream", [&server](size_t, httplib::DataSink &sink) {
+                static const std::string block(8192, 'e');
+                return !server.stopping() && sink.write(block.data(), block.size());
+            });
     });
     Package package = makePackage(content, {server.baseUrl()});
 

@@ -9,7 +9,7 @@
 
 /// Keeps every progress line it is given, from any thread.
 class RecordingListener final : public ProgressListener {
-public:
+  public:
     struct Line {
         int stage;
         int code;
@@ -34,7 +34,7 @@ public:
         return lines_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Line> lines_;
 };

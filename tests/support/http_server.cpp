@@ -16,11 +16,14 @@ namespace testsupport {
 
 namespace {
 
-std::string toStd(const QString &text) { return text.toStdString(); }
+std::string toStd(const QString &text) {
+    return text.toStdString();
+}
 
 bool equalsIgnoringCase(const std::string &a, const std::string &b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -72,9 +75,13 @@ HttpServer::~HttpServer() {
         thread_.join();
 }
 
-QString HttpServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString HttpServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
 
-QString HttpServer::url(const QString &path) const { return baseUrl() + path; }
+QString HttpServer::url(const QString &path) const {
+    return baseUrl() + path;
+}
 
 void HttpServer::route(const QString &path, Handler handler) {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -108,14 +115,14 @@ void HttpServer::serveWithoutLength(const QString &path, const QByteArray &body)
     const auto content = std::make_shared<std::string>(body.toStdString());
     route(path, [content](const httplib::Request &, httplib::Response &response) {
         response.status = 200;
-        response.set_chunked_content_provider("application/octet-stream",
-                                              [content](size_t offset, httplib::DataSink &sink) {
-                                                  if (offset < content->size())
-                                                      sink.write(content->data() + offset, content->size() - offset);
-                                                  else
-                                                      sink.done();
-                                                  return true;
-                                              });
+        response.set_chunked_content_provider(
+            "application/octet-stream", [content](size_t offset, httplib::DataSink &sink) {
+                if (offset < content->size())
+                    sink.write(content->data() + offset, content->size() - offset);
+                else
+                    sink.done();
+                return true;
+            });
     });
 }
 
@@ -125,11 +132,13 @@ void HttpServer::serveTrickle(const QString &path, const QByteArray &body, int b
     // Ten pieces a second keep the rate smooth without flooding the socket.
     const size_t piece = std::max<size_t>(1, static_cast<size_t>(bytesPerSecond) / 10);
     const int pause = static_cast<int>(1000 * piece / static_cast<size_t>(std::max(1, bytesPerSecond)));
-    route(path, [this, content, piece, pause, initialDelayMs](const httplib::Request &, httplib::Response &response) {
+    route(path, [this, content, piece, pause, initialDelayMs](const httplib::Request &,
+                                                              httplib::Response &response) {
         response.status = 200;
         response.set_content_provider(
             content->size(), "application/octet-stream",
-            [this, content, piece, pause, initialDelayMs](size_t offset, size_t length, httplib::DataSink &sink) {
+            [this, content, piece, pause, initialDelayMs](size_t offset, size_t length,
+                                                          httplib::DataSink &sink) {
                 if (offset == 0 && initialDelayMs > 0 && !sleepUnlessStopping(*this, initialDelayMs))
                     return false;
                 const size_t count = std::min(piece, length);

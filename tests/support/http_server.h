@@ -40,7 +40,7 @@ struct RecordedRequest {
 /// request is recorded before it is answered. HEAD is answered by the GET route
 /// with the body left out.
 class HttpServer {
-public:
+  public:
     using Handler = std::function<void(const httplib::Request &, httplib::Response &)>;
 
     /// Binds and starts listening; port() is valid when the constructor returns.
@@ -69,7 +69,8 @@ public:
     void serveWithoutLength(const QString &path, const QByteArray &body);
     /// 200 announcing `body`'s length and sending it at about `bytesPerSecond`,
     /// in small pieces. `initialDelayMs` passes before the first byte.
-    void serveTrickle(const QString &path, const QByteArray &body, int bytesPerSecond, int initialDelayMs = 0);
+    void serveTrickle(const QString &path, const QByteArray &body, int bytesPerSecond,
+                      int initialDelayMs = 0);
     /// 200 announcing `body`'s full length, sending the first `cutAfter` bytes and closing.
     void serveCut(const QString &path, const QByteArray &body, qint64 cutAfter);
     /// 200 with a chunked body that never ends (until the client leaves or the server stops).
@@ -88,7 +89,7 @@ public:
     /// True once the server is stopping; long-running handlers poll it.
     bool stopping() const { return stopping_.load(); }
 
-private:
+  private:
     void dispatch(const httplib::Request &request, httplib::Response &response);
 
     std::unique_ptr<httplib::Server> server_;

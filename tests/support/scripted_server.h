@@ -13,7 +13,7 @@ namespace testsupport {
 /// `reply` byte for byte and then closes the connection (or, with `holdOpen`,
 /// keeps it open silently until the server goes).
 class ScriptedServer {
-public:
+  public:
     explicit ScriptedServer(const QByteArray &reply, bool holdOpen = false);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer &) = delete;
@@ -25,7 +25,7 @@ public:
     /// Connections accepted so far.
     int connections() const { return connections_.load(); }
 
-private:
+  private:
     void serve();
 
     QByteArray reply_;

@@ -49,9 +49,13 @@ TinyProxy::~TinyProxy() {
         QDir(directory_).removeRecursively();
 }
 
-bool TinyProxy::running() const { return process_ && process_->state() == QProcess::Running; }
+bool TinyProxy::running() const {
+    return process_ && process_->state() == QProcess::Running;
+}
 
-QString TinyProxy::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString TinyProxy::url() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
 
 QString TinyProxy::log() const {
     QFile file(QDir(directory_).filePath(QStringLiteral("tinyproxy.log")));

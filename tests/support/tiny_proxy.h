@@ -13,7 +13,7 @@ namespace testsupport {
 /// lifetime and stopped by its process id. It adds a "Via" header naming
 /// tinyproxy to every request it forwards.
 class TinyProxy {
-public:
+  public:
     /// Starts the proxy and waits until it accepts connections; check running().
     TinyProxy();
     ~TinyProxy();
@@ -27,7 +27,7 @@ public:
     /// What the proxy logged so far (one line per connection and more).
     QString log() const;
 
-private:
+  private:
     bool start(int port);
     void stop();
 
@@ -39,13 +39,13 @@ private:
 /// Sets (or, with a null value, removes) an environment variable for the
 /// object's lifetime and restores the previous state afterwards.
 class ScopedEnvironmentVariable {
-public:
+  public:
     ScopedEnvironmentVariable(const char *name, const QByteArray &value);
     ~ScopedEnvironmentVariable();
     ScopedEnvironmentVariable(const ScopedEnvironmentVariable &) = delete;
     ScopedEnvironmentVariable &operator=(const ScopedEnvironmentVariable &) = delete;
 
-private:
+  private:
     QByteArray name_;
     QByteArray saved_;
     bool wasSet_;
@@ -54,10 +54,10 @@ private:
 /// Makes the proxy settings of the environment name `proxyUrl` (empty: no
 /// proxy at all) for every scheme, with nothing exempted, for the object's lifetime.
 class ScopedProxyEnvironment {
-public:
+  public:
     explicit ScopedProxyEnvironment(const QString &proxyUrl);
 
-private:
+  private:
     ScopedEnvironmentVariable variables_[8];
 };
 

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "app/application_elements.h"
+#include "app/run_options.h"
+#include "bootstrap/progress_listener.h"
+#include "ui/layered_window.h"
+#include "ui/window_listener.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class Task;
+
+/// What a mode's worker gets: fixed on the UI thread before the worker starts,
+/// so the worker never reads the window.
+struct WorkerContext {
+    int mode = 0;
+    bool silent = false;
+    QStringList arguments;          ///< the run's argument list, program path first
+    QString installPath;            ///< the install folder box's text (interactive installs)
+    ProgressListener *listener = nullptr; ///< the application; never null
+};
+
+/// The pipeline work of a mode. Runs on the worker thread; returns whether it
+/// succeeded. Blocks for as long as the work takes.
+using ModeWorker = std::function<bool(const WorkerContext &context)>;
+
+/// The application object of one mode run: owns the run's window (hidden until
+/// an interactive run shows it), its pages, the worker thread and the state of
+/// the run. Everything that changes it runs as a Task on the UI thread; the
+/// worker and the pipeline reach it only through post() and the
+/// ProgressListener operations. Lives on runMode's stack for the whole loop.
+class CApplication : public WindowListener, public ProgressListener {
+  public:
+    /// Builds the window and every page, hidden, at 484 × 354 and centred.
+    /// `arguments` is the run's argument list (program path first); `worker`
+    /// does the mode's pipeline work. Needs a ready window system. UI thread.
+    CApplication(int mode, const QStringList &arguments, ModeWorker worker);
+    /// Waits for a worker that is still running, then takes the window down.
+    ~CApplication() override;
+    CApplication(const CApplication &) = delete;
+    CApplication &operator=(const CApplication &) = delete;
+
+    /// Queues `task` for the UI thread, behind those already queued. Any
+    /// thread; never blocks. Tasks still queued when the object goes are
+    /// dropped unrun.
+    void post(std::unique_ptr<Task> task);
+
+    // The steps of a run, each run by its task. UI thread.
+
+    /// Reads the options; a headless run goes straight on with a run task, an
+    /// interactive one shows its first page and reports it.
+    void startStep();
+    /// Shows the progress page (interactive runs) and starts a worker thread.
+    void runStep();
+    /// Keeps an error (`code` not 0) or shows a status line and the fraction
+    /// done (interactive runs).
+    void progressStep(int stage, int code, const QString &text, float fraction);
+    /// Finishes a successful or headless run; shows the error page otherwise.
+    void workerDoneStep(bool ok);
+    /// Sends the run's closing events, starts the installed product after a
+    /// successful install when asked to, and ends the loop with `code`.
+    void finishStep(int code);
+
+    /// Shows the elements of `page` only, sizes the window for it and centres
+    /// it. UI thread.
+    void showPage(int page);
+    /// Sends run event "20033165" with `actType`, the duration and the silent
+    /// flag. Any thread; never waits for the network.
+    void sendRunEvent(int actType, qint64 milliseconds, bool silent);
+
+    // WindowListener: the window's messages. UI thread.
+    void onClick(LayeredWindow &window, Element *element) override;
+    bool onTimer(LayeredWindow &window, quintptr timerId) override;
+    bool onUserMessage(LayeredWindow &window, quint32 code, quintptr wParam, qintptr lParam) override;
+    bool onClose(LayeredWindow &window) override;
+
+    // ProgressListener: the pipeline's reports. Any thread.
+    void onProgress(int stage, int code, const QString &text, float fraction) override;
+    void onStarted() override;
+    void onDownloadFinished(int milliseconds, bool ok) override;
+    void onInstallFinished(int milliseconds, bool ok) override;
+
+    int mode() const { return mode_; }
+    const QStringList &arguments() const { return arguments_; }
+    /// The options as the start step read them.
+    const RunOptions &options() const { return options_; }
+    /// Silent, or a mode that never shows the window (update, download).
+    bool isHeadless() const;
+    /// Result of the last worker run. Any thread.
+    bool succeeded() const { return succeeded_.load(); }
+    const QString &errorText() const { return errorText_; }
+    int errorCode() const { return errorCode_; }
+    /// Index of the page whose elements are shown.
+    int page() const { return page_; }
+    /// Which install background is shown (1 to 3).
+    int backgroundIndex() const { return backgroundIndex_; }
+    void setBackgroundIndex(int index) { backgroundIndex_ = index; }
+    /// Monotonic milliseconds of the install button press; 0 when never pressed.
+    qint64 startTick() const { return startTick_; }
+    /// Notes the install button press now.
+    void markStartTick();
+    LayeredWindow &window() { return window_; }
+    ApplicationElements &elements() { return elements_; }
+
+  private:
+    /// The worker thread's routine: the mode's work, then the worker-done task.
+    void workerRoutine(const WorkerContext &context);
+    /// Starts the registered tool with "--fromeInstaller" and this run's arguments.
+    void startInstalledProduct();
+    /// The folder picker's answer: the chosen folder plus "/wrenkit" goes into
+    /// the install folder box.
+    void onFolderPicked(bool chosen, qintptr lParam);
+
+    const int mode_;
+    const QStringList arguments_;
+    const ModeWorker worker_;
+    RunOptions options_;
+    std::atomic<bool> succeeded_{false};
+    QString errorText_;
+    int errorCode_ = 0;
+    qint64 startTick_ = 0;
+    int page_ = PageFirstInstall;
+    int backgroundIndex_ = 1;
+    QString fromSource_;
+    QString machineCode_;
+
+    std::mutex tasksMutex_;
+    std::deque<std::unique_ptr<Task>> tasks_;
+    std::thread workerThread_;
+
+    // Declared last so they go first: the pages' native parts belong to the window.
+    LayeredWindow window_;
+    ApplicationElements elements_;
+};

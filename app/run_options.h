@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// The options of a mode run, read from its argument list.
+struct RunOptions {
+    bool silent = false;  ///< "--silent" sets, "--no-silent" clears
+    bool launch = true;   ///< "--launch" sets, "--no-launch" clears: start the product after an install
+    QString fromImage;    ///< from an argument holding "--from-img=": its text after the first 11 characters
+};
+
+/// Reads the options from `arguments` (program path first) from index 2 on, so
+/// the verb, or in the default mode the first argument, is never an option;
+/// later ones override earlier ones. Pure.
+RunOptions readRunOptions(const QStringList &arguments);
+
+/// The value of `key` in `arguments`: empty when no entry equals `key` exactly,
+/// the key itself when it is the last entry, else the entry after the first
+/// one equal to it. Pure.
+QString argumentValue(const QStringList &arguments, const QString &key);
+
+/// "-maxSpeed" as a download limit in bytes per second: 0 (unlimited) when
+/// absent, not a decimal number, or negative. Pure.
+qint64 maxSpeedArgument(const QStringList &arguments);

@@ -1,0 +1,82 @@
+// The install phase: the cached packages unpacked into the version directory,
+// the manifest stored last, and the tool the version brought staged in the root.
+#include "bootstrap/version.h"
+
+#include "bootstrap/phases_status.h"
+#include "bootstrap/phases_tool_staging.h"
+#include "log/log.h"
+#include "package/unpack_archive.h"
+#include "platform/executable.h"
+#include "platform/file_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+/// Writes the manifest under its final name in one step, so a crash never
+/// leaves a truncated manifest that might still parse.
+bool writeManifest(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Without a commit the temporary file is discarded and the name stays free.
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+} // namespace
+
+bool CVersion::installPhase() {
+    QDir().mkpath(versionDirectory_);
+    const QDir versionDirectory(versionDirectory_);
+    const QString manifestPath = versionDirectory.filePath(QStringLiteral("manifest.xml"));
+    // manifest.xml is what marks a version directory complete. One left by an
+    // earlier install (or carried by a package) must not vouch for files this
+    // run has begun to overwrite.
+    platform::removeFile(manifestPath);
+
+    const int count = static_cast<int>(packages_.size());
+    for (int i = 0; i < count; ++i) {
+        const Package &package = packages_[static_cast<std::size_t>(i)];
+        const float fraction = installFraction(i, count);
+        postStatus(listener_, StageInstall, CodeProgress, "rc_str_installStart", fraction, package.name());
+
+        QFile archive(package.localFile());
+        QString error;
+        bool unpacked = false;
+        if (archive.open(QIODevice::ReadOnly))
+            unpacked = unpackArchive(archive, versionDirectory, &error);
+        else
+            error = archive.errorString();
+        if (!unpacked) {
+            LogEntry("CVersion::installPhase", __LINE__)
+                << QStringLiteral("installPhase fail, package=%1, file=%2, %3")
+                       .arg(package.name(), package.localFile(), error);
+            platform::removeFile(manifestPath);
+            // Code 0 like the start line: the failure is told by the text.
+            postStatus(listener_, StageInstall, CodeProgress, "rc_str_installFailed", fraction, package.name());
+            return false;
+        }
+    }
+
+    if (!writeManifest(manifestPath, manifestBytes_)) {
+        LogEntry("CVersion::installPhase", __LINE__)
+            << QStringLiteral("installPhase fail, cannot write %1").arg(manifestPath);
+        return false;
+    }
+
+    // A tool that cannot be staged does not make the version unusable; the
+    // installed root keeps running its current tool.
+    const QString tool = platform::toolFileName();
+    const ToolStaging staging = stageTool(versionDirectory.filePath(tool), QDir(root_).filePath(tool));
+    if (staging == ToolStaging::Pending || staging == ToolStaging::Failed)
+        LogEntry("CVersion::installPhase", __LINE__)
+            << QStringLiteral("installPhase tool %1")
+                   .arg(staging == ToolStaging::Pending ? QStringLiteral("staged as pending")
+                                                       : QStringLiteral("could not be staged"));
+    return true;
+}

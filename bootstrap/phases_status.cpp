@@ -1,0 +1,31 @@
+#include "bootstrap/phases_status.h"
+
+#include "bootstrap/progress_listener.h"
+#include "i18n/string_table.h"
+
+float transferFraction(qint64 done, qint64 total) {
+    if (total <= 0)
+        return kFractionTransferStart;
+    // Single precision on both operands, as the reporter threads compute it, so
+    // a failure line continues the bar exactly where the last progress line left it.
+    return static_cast<float>(done) / static_cast<float>(total) * 0.7f + kFractionTransferStart;
+}
+
+float installFraction(int index, int count) {
+    if (count <= 0)
+        return 0.8f;
+    return 0.8f + 0.18f * static_cast<float>(index) / static_cast<float>(count);
+}
+
+QString statusText(const char *key, const QString &name) {
+    const QString text = StringTable::text(QString::fromLatin1(key));
+    if (name.isNull() || !text.contains(QLatin1String("%1")))
+        return text;
+    return text.arg(name);
+}
+
+void postStatus(ProgressListener *listener, int stage, int code, const char *key, float fraction,
+                const QString &name) {
+    if (listener)
+        listener->onProgress(stage, code, statusText(key, name), fraction);
+}

@@ -1,0 +1,58 @@
+#include "bootstrap/phases_tool_staging.h"
+
+#include "platform/executable.h"
+#include "platform/file_access.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr qint64 kCopyBlockBytes = 64 * 1024;
+
+/// Copies `source` to a new temporary file in the folder of `destination` and
+/// moves it over `destination`. The temporary file is gone again on failure.
+bool copyReplacing(const QString &source, const QString &destination) {
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return false;
+    const QFileInfo destinationInfo(destination);
+    QTemporaryFile copy(destinationInfo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destinationInfo.fileName())));
+    if (!copy.open())
+        return false;
+    for (;;) {
+        const QByteArray block = input.read(kCopyBlockBytes);
+        if (block.isEmpty())
+            break;
+        if (copy.write(block) != block.size())
+            return false;
+    }
+    if (input.error() != QFileDevice::NoError || !copy.flush())
+        return false;
+    copy.close();
+    if (!copy.setPermissions(input.permissions()))
+        return false;
+    if (!platform::moveReplacing(copy.fileName(), destination))
+        return false;
+    copy.setAutoRemove(false);
+    return true;
+}
+
+} // namespace
+
+ToolStaging stageTool(const QString &source, const QString &target) {
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile() || sourceInfo.absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return ToolStaging::NoSource;
+
+    const QString pending = target + platform::pendingFileSuffix();
+    if (copyReplacing(source, target)) {
+        if (QFileInfo::exists(pending) || QFileInfo(pending).isSymLink())
+            platform::removeFile(pending);
+        return ToolStaging::Replaced;
+    }
+    platform::removeFile(pending);
+    return copyReplacing(source, pending) ? ToolStaging::Pending : ToolStaging::Failed;
+}

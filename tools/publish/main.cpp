@@ -1,0 +1,131 @@
+// wrenkit-publish: turns a product folder into a server tree that a static HTTP
+// server (or a CDN) serves to Wrenkit as download base, update-check server and
+// statistics endpoint.
+#include "publish_request.h"
+#include "publisher.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <clocale>
+#include <cstdio>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitBadInput = 2;
+
+const char kDescription[] =
+    "Publishes one version of a product for Wrenkit.\n"
+    "\n"
+    "  wrenkit-publish --product DIR --version 1.2.0 \\\n"
+    "      --package core=1.2.0:libquorvia.so,wrenkit --package assets=1.2.0:assets \\\n"
+    "      --entry libquorvia.so --function QuorviaMain --out SERVERDIR [--offer V] [--rule N] [--replace]\n"
+    "  wrenkit-publish --out SERVERDIR --offer 1.2.0 [--rule N]\n"
+    "\n"
+    "Every top-level entry of the product folder goes into exactly one package; the\n"
+    "installed version folder then equals the product folder. The server tree gets\n"
+    "  pc/wrenkit/manifest/<version>.xml, pc/wrenkit/<name>/<name>_<version>.7z,\n"
+    "  pc/test.gif                      (download base: SERVERDIR)\n"
+    "  update/check4update, acquire, report (update-check base: SERVERDIR/update)\n"
+    "  stat/c.gif                       (statistics endpoint)\n"
+    "The update-check answer offers the published version unless --offer names\n"
+    "another published one; the second form only switches the offer.";
+
+void printError(const QString &text) {
+    std::fprintf(stderr, "wrenkit-publish: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    // Archive entry names pass through the locale's encoding inside libarchive;
+    // under a C locale every non-ASCII file name would be lost.
+    std::setlocale(LC_ALL, "C.UTF-8");
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("wrenkit-publish"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromLatin1(kDescription));
+    parser.addHelpOption();
+    const QCommandLineOption product(QStringLiteral("product"), QStringLiteral("The product folder to publish."),
+                                     QStringLiteral("dir"));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("The product version, such as 1.2.0."),
+                                     QStringLiteral("version"));
+    const QCommandLineOption package(
+        QStringLiteral("package"),
+        QStringLiteral("A package: its name, its own version and the top-level entries it carries. Repeat it; "
+                       "packages install in the order given."),
+        QStringLiteral("name=version:entry[,entry...]"));
+    const QCommandLineOption entry(QStringLiteral("entry"),
+                                   QStringLiteral("The entry library, relative to the product folder."),
+                                   QStringLiteral("file"));
+    const QCommandLineOption function(QStringLiteral("function"),
+                                      QStringLiteral("The function the entry library exports to start the product."),
+                                      QStringLiteral("name"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The server tree to write into."),
+                                 QStringLiteral("dir"));
+    const QCommandLineOption offer(QStringLiteral("offer"),
+                                   QStringLiteral("The version the update-check answer offers (default: the "
+                                                  "version published now)."),
+                                   QStringLiteral("version"));
+    const QCommandLineOption rule(QStringLiteral("rule"),
+                                  QStringLiteral("The rule identifier sent back with the offer (default 1)."),
+                                  QStringLiteral("number"), QStringLiteral("1"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("Allow an already published package or manifest to change."));
+    parser.addOptions({product, version, package, entry, function, out, offer, rule, replace});
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printError(parser.errorText());
+        return kExitBadInput;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected argument \"%1\"; see --help").arg(parser.positionalArguments().first()));
+        return kExitBadInput;
+    }
+
+    PublishRequest request;
+    request.outDirectory = parser.value(out);
+    request.productDirectory = parser.value(product);
+    request.version = parser.value(version);
+    request.entryFile = parser.value(entry);
+    request.entryFunction = parser.value(function);
+    request.offer = parser.value(offer);
+    request.replace = parser.isSet(replace);
+    bool ruleOk = false;
+    request.rule = parser.value(rule).toLongLong(&ruleOk);
+    if (!ruleOk) {
+        printError(QStringLiteral("--rule \"%1\" is not a whole number").arg(parser.value(rule)));
+        return kExitBadInput;
+    }
+    if (!request.publishes() && (parser.isSet(version) || parser.isSet(package) || parser.isSet(entry)
+                                 || parser.isSet(function) || request.replace)) {
+        printError(QStringLiteral("--product is required to publish a version"));
+        return kExitBadInput;
+    }
+    for (const QString &text : parser.values(package)) {
+        PackageSpec spec;
+        QString error;
+        if (!parsePackageSpec(text, &spec, &error)) {
+            printError(error);
+            return kExitBadInput;
+        }
+        request.packages.push_back(spec);
+    }
+
+    PublishResult result;
+    QString error;
+    bool badInput = false;
+    if (!publish(request, &result, &error, &badInput)) {
+        printError(error);
+        return badInput ? kExitBadInput : kExitFailed;
+    }
+    for (const QString &line : result.lines)
+        std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
+    return 0;
+}

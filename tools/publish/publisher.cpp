@@ -1,0 +1,199 @@
+#include "publisher.h"
+
+#include "manifest_document.h"
+#include "product_tree.h"
+#include "server_tree.h"
+#include "seven_zip_writer.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+QString md5Of(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    if (!hash.addData(&file))
+        return QString();
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString relativeTo(const QString &out, const QString &path) {
+    return QDir(out).relativeFilePath(path);
+}
+
+/// Checks the request against the product folder; fills the package contents.
+bool checkProduct(const PublishRequest &request, const ProductTree &tree,
+                  std::vector<std::vector<ProductEntry>> *contents, QString *error) {
+    QSet<QString> packed;
+    for (const PackageSpec &package : request.packages) {
+        std::vector<ProductEntry> entries;
+        for (const QString &name : package.entries) {
+            if (tree.find(name) == nullptr) {
+                *error = QStringLiteral("package \"%1\": \"%2\" does not exist in the product folder")
+                             .arg(package.name, name);
+                return false;
+            }
+            packed.insert(name);
+            const std::vector<ProductEntry> below = tree.entriesUnder(name);
+            entries.insert(entries.end(), below.begin(), below.end());
+        }
+        bool hasFile = false;
+        for (const ProductEntry &entry : entries)
+            hasFile = hasFile || !entry.directory;
+        if (!hasFile) {
+            *error = QStringLiteral("package \"%1\" is empty: its entries hold no files").arg(package.name);
+            return false;
+        }
+        contents->push_back(std::move(entries));
+    }
+    // An entry left out would be missing from every installation, which then
+    // differs from the folder the publisher tested.
+    for (const QString &name : tree.topLevelNames()) {
+        if (!packed.contains(name)) {
+            *error = QStringLiteral("\"%1\" of the product folder is in no package; name it in a --package").arg(name);
+            return false;
+        }
+    }
+
+    const QString entryFile = QDir::cleanPath(request.entryFile);
+    const ProductEntry *entry = tree.find(entryFile);
+    if (QDir::isAbsolutePath(entryFile) || entryFile.startsWith(QLatin1String("../")) || entry == nullptr
+        || entry->directory) {
+        *error = QStringLiteral("the entry file \"%1\" does not exist in the product folder \"%2\"")
+                     .arg(request.entryFile, request.productDirectory);
+        return false;
+    }
+    return true;
+}
+
+/// A file of the tree about to be replaced by a freshly written one.
+struct Staged {
+    QString partial;
+    QString target;
+};
+
+void removeStaged(const std::vector<Staged> &staged) {
+    for (const Staged &file : staged)
+        QFile::remove(file.partial);
+}
+
+} // namespace
+
+bool publish(const PublishRequest &request, PublishResult *result, QString *error, bool *badInput) {
+    *badInput = true;
+    if (!checkRequest(request, error))
+        return false;
+    const QString out = QDir(request.outDirectory).absolutePath();
+    const QString offer = request.offer.isEmpty() ? request.version : request.offer;
+    if (offer != request.version && !QFileInfo::exists(servertree::manifestPath(out, offer))) {
+        *error = QStringLiteral("cannot offer %1: \"%2\" holds no manifest of that version; publish it first")
+                     .arg(offer, request.outDirectory);
+        return false;
+    }
+
+    std::vector<Staged> staged;
+    if (request.publishes()) {
+        ProductTree tree;
+        std::vector<std::vector<ProductEntry>> contents;
+        if (!tree.scan(request.productDirectory, error) || !checkProduct(request, tree, &contents, error))
+            return false;
+
+        *badInput = false;
+        std::vector<ManifestPackage> manifestPackages;
+        for (size_t i = 0; i < request.packages.size(); ++i) {
+            const PackageSpec &spec = request.packages[i];
+            const QString target = servertree::packagePath(out, spec.name, spec.version);
+            const Staged file{target + QStringLiteral(".partial"), target};
+            if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+                *error = QStringLiteral("cannot create the folder of \"%1\"").arg(target);
+                removeStaged(staged);
+                return false;
+            }
+            staged.push_back(file);
+            SevenZipWriter writer;
+            bool written = writer.open(file.partial);
+            ManifestPackage package{spec.name, spec.version, QString(), QStringList()};
+            for (const ProductEntry &entry : contents[i]) {
+                written = written && writer.add(entry);
+                if (!entry.directory)
+                    package.files << entry.relativePath + QLatin1Char(':') + md5Of(entry.absolutePath);
+            }
+            if (!written || !writer.finish()) {
+                *error = QStringLiteral("package \"%1\": %2").arg(spec.name, writer.errorString());
+                removeStaged(staged);
+                return false;
+            }
+            package.md5 = md5Of(file.partial);
+            manifestPackages.push_back(package);
+        }
+
+        const QByteArray manifest = manifestDocument(request.version, manifestPackages,
+                                                     QDir::cleanPath(request.entryFile), request.entryFunction);
+        const QString manifestTarget = servertree::manifestPath(out, request.version);
+        if (!servertree::writeAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
+            removeStaged(staged);
+            return false;
+        }
+        staged.push_back({manifestTarget + QStringLiteral(".partial"), manifestTarget});
+
+        // Clients and CDNs keep files by name: a published package or manifest
+        // that silently changed its bytes would fail every cached download.
+        if (!request.replace) {
+            for (const Staged &file : staged) {
+                if (QFileInfo::exists(file.target) && md5Of(file.target) != md5Of(file.partial)) {
+                    *error = QStringLiteral("\"%1\" is already published with other content; give the package or "
+                                            "version a new version, or pass --replace")
+                                 .arg(relativeTo(out, file.target));
+                    *badInput = true;
+                    removeStaged(staged);
+                    return false;
+                }
+            }
+        }
+        // Packages first, the manifest last: a manifest is never served before
+        // the packages it names.
+        for (const Staged &file : staged) {
+            QFile::remove(file.target);
+            if (!QFile::rename(file.partial, file.target)) {
+                *error = QStringLiteral("cannot move \"%1\" into place").arg(file.target);
+                removeStaged(staged);
+                return false;
+            }
+        }
+        for (const ManifestPackage &package : manifestPackages) {
+            result->lines << QStringLiteral("package %1 %2: %3 (md5 %4, %5 files)")
+                                 .arg(package.name, package.version,
+                                      relativeTo(out, servertree::packagePath(out, package.name, package.version)),
+                                      package.md5)
+                                 .arg(package.files.size());
+        }
+        result->lines << QStringLiteral("manifest %1: %2").arg(request.version, relativeTo(out, manifestTarget));
+    }
+
+    *badInput = false;
+    const struct {
+        QString path;
+        QByteArray bytes;
+    } fixedFiles[] = {
+        {servertree::testFilePath(out), servertree::testFileBytes()},
+        // The tool ignores what these answer; they only have to answer 200.
+        {servertree::updatePath(out, QStringLiteral("acquire")), QByteArray()},
+        {servertree::updatePath(out, QStringLiteral("report")), QByteArray()},
+        {servertree::statisticsPath(out), QByteArray()},
+        {servertree::updatePath(out, QStringLiteral("check4update")), servertree::checkAnswer(offer, request.rule)},
+    };
+    for (const auto &file : fixedFiles) {
+        if (!servertree::writeAtomically(file.path, file.bytes, error))
+            return false;
+    }
+    result->lines << QStringLiteral("update/check4update offers %1 (rule %2)").arg(offer).arg(request.rule);
+    return true;
+}

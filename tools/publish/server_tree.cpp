@@ -1,0 +1,50 @@
+#include "server_tree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace servertree {
+
+QString manifestPath(const QString &out, const QString &version) {
+    return QDir(out).filePath(QStringLiteral("pc/wrenkit/manifest/%1.xml").arg(version));
+}
+
+QString packagePath(const QString &out, const QString &name, const QString &version) {
+    return QDir(out).filePath(QStringLiteral("pc/wrenkit/%1/%1_%2.7z").arg(name, version));
+}
+
+QString testFilePath(const QString &out) {
+    return QDir(out).filePath(QStringLiteral("pc/test.gif"));
+}
+
+QString updatePath(const QString &out, const QString &name) {
+    return QDir(out).filePath(QStringLiteral("update/") + name);
+}
+
+QString statisticsPath(const QString &out) {
+    return QDir(out).filePath(QStringLiteral("stat/c.gif"));
+}
+
+QByteArray testFileBytes() {
+    return QByteArray::fromBase64(QByteArrayLiteral("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs="));
+}
+
+QByteArray checkAnswer(const QString &version, qint64 rule) {
+    return QStringLiteral("{\"updateInfo\":\"%1\",\"r\":%2}").arg(version).arg(rule).toUtf8();
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+        *error = QStringLiteral("cannot create the folder of \"%1\"").arg(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace servertree
