@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/application_elements.h"
 #include "app/run_options.h"
 #include "bootstrap/progress_listener.h"
+#include "ui/application_pages.h"
 #include "ui/layered_window.h"
+#include "ui/page_host.h"
 #include "ui/window_listener.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ class Task;
 struct WorkerContext {
     int mode = 0;
     bool silent = false;
-    QStringList arguments;          ///< the run's argument list, program path first
-    QString installPath;            ///< the install folder box's text (interactive installs)
+    QStringList arguments;                ///< the run's argument list, program path first
+    QString installPath;                  ///< where an interactive install goes, from the path box
     ProgressListener *listener = nullptr; ///< the application; never null
 };
 
@@ -36,8 +37,9 @@ using ModeWorker = std::function<bool(const WorkerContext &context)>;
 /// an interactive run shows it), its pages, the worker thread and the state of
 /// the run. Everything that changes it runs as a Task on the UI thread; the
 /// worker and the pipeline reach it only through post() and the
-/// ProgressListener operations. Lives on runMode's stack for the whole loop.
-class CApplication : public WindowListener, public ProgressListener {
+/// ProgressListener operations. It is also the host of its pages, which call
+/// back into it from their buttons. Lives on runMode's stack for the whole loop.
+class CApplication : public WindowListener, public ProgressListener, public PageHost {
   public:
     /// Builds the window and every page, hidden, at 484 × 354 and centred.
     /// `arguments` is the run's argument list (program path first); `worker`
@@ -72,9 +74,6 @@ class CApplication : public WindowListener, public ProgressListener {
     /// Shows the elements of `page` only, sizes the window for it and centres
     /// it. UI thread.
     void showPage(int page);
-    /// Sends run event "20033165" with `actType`, the duration and the silent
-    /// flag. Any thread; never waits for the network.
-    void sendRunEvent(int actType, qint64 milliseconds, bool silent);
 
     // WindowListener: the window's messages. UI thread.
     void onClick(LayeredWindow &window, Element *element) override;
@@ -88,7 +87,20 @@ class CApplication : public WindowListener, public ProgressListener {
     void onDownloadFinished(int milliseconds, bool ok) override;
     void onInstallFinished(int milliseconds, bool ok) override;
 
-    int mode() const { return mode_; }
+    // PageHost: what the pages' buttons ask for. UI thread, except sendRunEvent.
+    int mode() const override { return mode_; }
+    /// Sends run event "20033165" with `actType`, the duration and the silent
+    /// flag. Any thread; never waits for the network.
+    void sendRunEvent(int actType, qint64 milliseconds, bool silent) override;
+    void removeUninstallMarker() override;
+    /// Notes the install button press now (the start of the install's duration).
+    void markInstallStart() override;
+    void postRunTask() override;
+    void postFinishTask(int code) override;
+    void showMessage(const QString &text) override;
+    int countSelfInstances() override;
+    void killOtherInstances() override;
+
     const QStringList &arguments() const { return arguments_; }
     /// The options as the start step read them.
     const RunOptions &options() const { return options_; }
@@ -99,36 +111,30 @@ class CApplication : public WindowListener, public ProgressListener {
     const QString &errorText() const { return errorText_; }
     int errorCode() const { return errorCode_; }
     /// Index of the page whose elements are shown.
-    int page() const { return page_; }
+    int page() const { return pages_->page(); }
     /// Which install background is shown (1 to 3).
-    int backgroundIndex() const { return backgroundIndex_; }
-    void setBackgroundIndex(int index) { backgroundIndex_ = index; }
+    int backgroundIndex() const { return pages_->backgroundIndex(); }
     /// Monotonic milliseconds of the install button press; 0 when never pressed.
     qint64 startTick() const { return startTick_; }
-    /// Notes the install button press now.
-    void markStartTick();
     LayeredWindow &window() { return window_; }
-    ApplicationElements &elements() { return elements_; }
+    ApplicationPages &pages() { return *pages_; }
 
   private:
     /// The worker thread's routine: the mode's work, then the worker-done task.
     void workerRoutine(const WorkerContext &context);
     /// Starts the registered tool with "--fromeInstaller" and this run's arguments.
     void startInstalledProduct();
-    /// The folder picker's answer: the chosen folder plus "/wrenkit" goes into
-    /// the install folder box.
-    void onFolderPicked(bool chosen, qintptr lParam);
 
     const int mode_;
     const QStringList arguments_;
     const ModeWorker worker_;
     RunOptions options_;
     std::atomic<bool> succeeded_{false};
+    bool workerBusy_ = false; ///< a worker runs and has not been seen done
+    bool finished_ = false;   ///< the finish step ran
     QString errorText_;
     int errorCode_ = 0;
     qint64 startTick_ = 0;
-    int page_ = PageFirstInstall;
-    int backgroundIndex_ = 1;
     QString fromSource_;
     QString machineCode_;
 
@@ -138,5 +144,5 @@ class CApplication : public WindowListener, public ProgressListener {
 
     // Declared last so they go first: the pages' native parts belong to the window.
     LayeredWindow window_;
-    ApplicationElements elements_;
+    std::unique_ptr<ApplicationPages> pages_;
 };

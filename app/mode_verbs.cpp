@@ -1,34 +1,19 @@
 #include "app/mode_verbs.h"
 
-#include <cstdio>
+#include "app/run_mode.h"
 
-namespace {
-
-// Exit code of a run whose job this build cannot do.
-constexpr int kNotAvailable = 2;
-
-int reportUnavailable(const char *what) {
-    std::fprintf(stderr, "%s: not available in this build\n", what);
-    return kNotAvailable;
+int runInstallMode(const char16_t *commandLineTail) {
+    return runMode(1, modeArguments(commandLineTail));
 }
 
-} // namespace
-
-// The application object and its windows are not part of this build yet; each
-// mode says so instead of pretending to have run.
-
-int runInstallMode(const char16_t *) {
-    return reportUnavailable("install");
+int runUpdateMode(const char16_t *commandLineTail) {
+    return runMode(2, modeArguments(commandLineTail));
 }
 
-int runUpdateMode(const char16_t *) {
-    return reportUnavailable("update");
+int runUninstallMode(const char16_t *commandLineTail) {
+    return runMode(3, modeArguments(commandLineTail));
 }
 
-int runUninstallMode(const char16_t *) {
-    return reportUnavailable("uninstall");
-}
-
-int runDownloadMode(const char16_t *) {
-    return reportUnavailable("download");
+int runDownloadMode(const char16_t *commandLineTail) {
+    return runMode(4, modeArguments(commandLineTail));
 }

@@ -5,9 +5,9 @@
 
 /// The options of a mode run, read from its argument list.
 struct RunOptions {
-    bool silent = false;  ///< "--silent" sets, "--no-silent" clears
-    bool launch = true;   ///< "--launch" sets, "--no-launch" clears: start the product after an install
-    QString fromImage;    ///< from an argument holding "--from-img=": its text after the first 11 characters
+    bool silent = false; ///< "--silent" sets, "--no-silent" clears
+    bool launch = true;  ///< "--launch" sets, "--no-launch" clears: start the product after an install
+    QString fromImage;   ///< from an argument holding "--from-img=": its text after the first 11 characters
 };
 
 /// Reads the options from `arguments` (program path first) from index 2 on, so

@@ -11,8 +11,8 @@ QString updateNotificationTitle() {
 }
 
 int notifyUpdateListeners(UpdateOutcome outcome) {
-    return platform::postToAll(updateNotificationClass(), updateNotificationTitle(), kUpdateNotificationMessage,
-                               static_cast<quintptr>(outcome), 0);
+    return platform::postToAll(updateNotificationClass(), updateNotificationTitle(),
+                               kUpdateNotificationMessage, static_cast<quintptr>(outcome), 0);
 }
 
 UpdateNotificationListener::UpdateNotificationListener()

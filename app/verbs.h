@@ -16,5 +16,6 @@ int verbCreateDirectory(const char16_t *commandLineTail);
 /// command. Blocks for the tries.
 int verbReplace(const char16_t *commandLineTail);
 
-/// "createShortcut": restores the product's shortcuts.
+/// "createShortcut": recreates the product's shortcuts for the install root of
+/// this executable unless the desktop already holds one. Always returns 0.
 int verbCreateShortcut(const char16_t *commandLineTail);

@@ -10,7 +10,8 @@
 #include <QStringList>
 
 bool CProduct::prepareEnvironment() {
-    postStatus(listener_, StagePreparation, CodeProgress, "rc_str_environmentStart", kFractionEnvironmentStart);
+    postStatus(listener_, StagePreparation, CodeProgress, "rc_str_environmentStart",
+               kFractionEnvironmentStart);
 
     if (!QFileInfo(root_).isDir() && !QDir().mkpath(root_)) {
         // The root may lie where only an administrator writes; the tool's own
@@ -23,6 +24,7 @@ bool CProduct::prepareEnvironment() {
         }
     }
 
-    postStatus(listener_, StagePreparation, CodeProgress, "rc_str_versionsFileStart", kFractionEnvironmentReady);
+    postStatus(listener_, StagePreparation, CodeProgress, "rc_str_versionsFileStart",
+               kFractionEnvironmentReady);
     return true;
 }

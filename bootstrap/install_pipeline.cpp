@@ -71,7 +71,8 @@ bool CProduct::install(qint64 maxSpeed) {
     if (versions_.empty())
         return false;
     CVersion &version = *versions_.front();
-    bool ok = hasEmbeddedPackage() ? version.installFromResources() : version.installFromInternet(maxSpeed, true);
+    bool ok =
+        hasEmbeddedPackage() ? version.installFromResources() : version.installFromInternet(maxSpeed, true);
     // Only a version the launcher would accept is recorded: its stored manifest
     // reads back, every listed file is there and so is the entry library.
     if (ok)

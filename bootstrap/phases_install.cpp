@@ -58,7 +58,8 @@ bool CVersion::installPhase() {
                        .arg(package.name(), package.localFile(), error);
             platform::removeFile(manifestPath);
             // Code 0 like the start line: the failure is told by the text.
-            postStatus(listener_, StageInstall, CodeProgress, "rc_str_installFailed", fraction, package.name());
+            postStatus(listener_, StageInstall, CodeProgress, "rc_str_installFailed", fraction,
+                       package.name());
             return false;
         }
     }
@@ -77,6 +78,6 @@ bool CVersion::installPhase() {
         LogEntry("CVersion::installPhase", __LINE__)
             << QStringLiteral("installPhase tool %1")
                    .arg(staging == ToolStaging::Pending ? QStringLiteral("staged as pending")
-                                                       : QStringLiteral("could not be staged"));
+                                                        : QStringLiteral("could not be staged"));
     return true;
 }

@@ -27,12 +27,14 @@ quint32 speedLimitOf(qint64 maxSpeed) {
     if (maxSpeed <= 0)
         return 0;
     return maxSpeed > std::numeric_limits<quint32>::max() ? std::numeric_limits<quint32>::max()
-                                                           : static_cast<quint32>(maxSpeed);
+                                                          : static_cast<quint32>(maxSpeed);
 }
 
 } // namespace
 
-QStringList CVersion::downloadBasesInUse() const { return downloadBases_ ? *downloadBases_ : downloadBases(); }
+QStringList CVersion::downloadBasesInUse() const {
+    return downloadBases_ ? *downloadBases_ : downloadBases();
+}
 
 bool CVersion::manifestPhaseFromInternet() {
     const QStringList bases = downloadBasesInUse();
@@ -58,7 +60,8 @@ bool CVersion::manifestPhaseFromInternet() {
         } else {
             LogEntry("CVersion::manifestPhaseFromInternet", __LINE__)
                 << QStringLiteral("manifestPhaseFromInternet fail, sUrl=%1, code=%2").arg(url).arg(status);
-            postStatus(listener_, StagePreparation, CodeDownloadFailed, "rc_str_manifestFailed", kFractionManifest);
+            postStatus(listener_, StagePreparation, CodeDownloadFailed, "rc_str_manifestFailed",
+                       kFractionManifest);
         }
     }
     return false;
@@ -77,8 +80,8 @@ bool CVersion::downloadPhase(qint64 maxSpeed) {
         if (size <= 0) {
             LogEntry("CVersion::downloadPhase", __LINE__)
                 << QStringLiteral("package len<=0, Url=%1").arg(package.firstRemoteUrl());
-            postStatus(listener_, StageTransfer, CodeDownloadFailed, "rc_str_downloadFailed", kFractionTransferStart,
-                       package.name());
+            postStatus(listener_, StageTransfer, CodeDownloadFailed, "rc_str_downloadFailed",
+                       kFractionTransferStart, package.name());
             return false;
         }
         total += size;

@@ -50,8 +50,8 @@ bool CVersion::extractPhase() {
         if (!extractEmbedded(*package, file)) {
             std::lock_guard<std::mutex> guard(record->lock);
             // Without a total the bar stays where extraction began.
-            postStatus(listener_, StageExtraction, CodeExtractFailed, "rc_str_extractFailed", kFractionTransferStart,
-                       package->name());
+            postStatus(listener_, StageExtraction, CodeExtractFailed, "rc_str_extractFailed",
+                       kFractionTransferStart, package->name());
             record->raiseStop();
             return false;
         }

@@ -3,12 +3,18 @@
 #include "bootstrap/progress_listener.h"
 #include "i18n/string_table.h"
 
+#include <algorithm>
+
 float transferFraction(qint64 done, qint64 total) {
     if (total <= 0)
         return kFractionTransferStart;
     // Single precision on both operands, as the reporter threads compute it, so
-    // a failure line continues the bar exactly where the last progress line left it.
-    return static_cast<float>(done) / static_cast<float>(total) * 0.7f + kFractionTransferStart;
+    // a failure line continues the bar exactly where the last progress line left
+    // it. Bytes of a base that failed midway count too, so `done` can pass
+    // `total`; the bar still stops where installing begins.
+    const float fraction =
+        static_cast<float>(done) / static_cast<float>(total) * 0.7f + kFractionTransferStart;
+    return std::clamp(fraction, kFractionTransferStart, 0.8f);
 }
 
 float installFraction(int index, int count) {

@@ -9,7 +9,7 @@ enum PipelineStage : int {
     StagePreparation = 1, ///< environment and manifest
     StageTransfer = 2,    ///< download, and the start of extraction
     StageInstall = 3,
-    StageExtraction = 5,  ///< extraction progress and failure
+    StageExtraction = 5, ///< extraction progress and failure
 };
 
 /// Failure codes of the pipeline's status lines (0 is progress).
@@ -28,7 +28,7 @@ constexpr float kFractionManifest = 0.05f;
 constexpr float kFractionTransferStart = 0.1f;
 
 /// The bar during a transfer: from 0.1 to 0.8 as `done` runs up to `total`
-/// (0.1 when the total is unknown).
+/// (0.1 when the total is unknown; never beyond 0.8).
 float transferFraction(qint64 done, qint64 total);
 /// The bar while installing package `index` (from 0) of `count`: 0.8 to 0.98.
 float installFraction(int index, int count);

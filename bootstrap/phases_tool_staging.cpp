@@ -19,7 +19,8 @@ bool copyReplacing(const QString &source, const QString &destination) {
     if (!input.open(QIODevice::ReadOnly))
         return false;
     const QFileInfo destinationInfo(destination);
-    QTemporaryFile copy(destinationInfo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destinationInfo.fileName())));
+    QTemporaryFile copy(
+        destinationInfo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destinationInfo.fileName())));
     if (!copy.open())
         return false;
     for (;;) {

@@ -18,16 +18,21 @@ std::unique_ptr<QSettings> openUrlProtocolSettings() {
                                       QLatin1String(UrlProtocolKey::application));
 }
 
-QString productIconName() { return QStringLiteral("wrenkit"); }
+QString productIconName() {
+    return QStringLiteral("wrenkit");
+}
 
 namespace {
 
-constexpr int kEntryBits = CProduct::RegisterVersion | CProduct::RegisterDistributor | CProduct::RegisterFullEntry;
+constexpr int kEntryBits =
+    CProduct::RegisterVersion | CProduct::RegisterDistributor | CProduct::RegisterFullEntry;
 
 /// Whether the uninstall entry may be rewritten by an update: only when it
 /// names this very tool, so an update of one copy never takes over the entry
 /// of another install.
-bool entryBelongsTo(const QString &executablePath) { return registeredToolPath() == executablePath; }
+bool entryBelongsTo(const QString &executablePath) {
+    return registeredToolPath() == executablePath;
+}
 
 void writeUninstallEntry(const CProduct &product, int flags) {
     const std::unique_ptr<QSettings> settings = openUninstallSettings();
@@ -73,7 +78,8 @@ void writeUrlProtocol(const CProduct &product) {
     platform::ShortcutDescription handler;
     handler.program = executable;
     handler.name = StringTable::text(QStringLiteral("rc_str_ProductDisplayName"));
-    handler.iconPath = platform::installUserIcon(productIconName(), loadResource(QStringLiteral("res/icon.png")));
+    handler.iconPath =
+        platform::installUserIcon(productIconName(), loadResource(QStringLiteral("res/icon.png")));
     platform::registerUrlSchemeHandler(QLatin1String(UrlProtocolKey::scheme), handler);
 }
 

@@ -10,7 +10,9 @@
 
 #include <QDir>
 
-QString shortcutFileName() { return productDesktopShortcutName() + platform::shortcutFileSuffix(); }
+QString shortcutFileName() {
+    return productDesktopShortcutName() + platform::shortcutFileSuffix();
+}
 
 QStringList shortcutFileNames() {
     QStringList names{shortcutFileName()};
@@ -35,7 +37,8 @@ bool CProduct::createShortcuts() {
     shortcut.program = executablePath();
     shortcut.name = StringTable::text(QStringLiteral("rc_str_ProductDisplayName"));
     shortcut.comment = shortcut.name;
-    shortcut.iconPath = platform::installUserIcon(productIconName(), loadResource(QStringLiteral("res/icon.png")));
+    shortcut.iconPath =
+        platform::installUserIcon(productIconName(), loadResource(QStringLiteral("res/icon.png")));
 
     bool anyWritten = false;
     for (const QString &folder : shortcutFolders()) {
@@ -52,8 +55,9 @@ bool CProduct::createShortcuts() {
 int runCreateShortcutVerb() {
     const QString desktop = platform::desktopLocation();
     const QStringList present =
-        desktop.isEmpty() ? QStringList()
-                          : QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        desktop.isEmpty()
+            ? QStringList()
+            : QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     if (present.contains(shortcutFileName(), Qt::CaseSensitive))
         return 0;
     CProduct(platform::executableDirectory()).createShortcuts();

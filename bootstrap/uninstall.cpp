@@ -24,8 +24,8 @@ bool isInstallRoot(const QString &root) {
     if (QFileInfo(VersionsFile(root).path()).isFile())
         return true;
     const QString registered = registeredToolPath();
-    return !registered.isEmpty()
-           && QDir::cleanPath(QFileInfo(registered).absolutePath()) == QDir::cleanPath(root);
+    return !registered.isEmpty() &&
+           QDir::cleanPath(QFileInfo(registered).absolutePath()) == QDir::cleanPath(root);
 }
 
 /// Deletes a version folder; a linked one goes as a link, since what it points

@@ -28,7 +28,7 @@ int closeAfterMilliseconds() {
 
 /// The product's window; closing it, by the user or the timer, calls `onClosed`.
 class ProductWidget : public QWidget {
-public:
+  public:
     ProductWidget(const ProductInfo &info, std::function<void()> onClosed) : onClosed_(std::move(onClosed)) {
         const QStringList lines = info.lines();
         setWindowTitle(lines.value(0));
@@ -55,13 +55,13 @@ public:
         setMinimumWidth(360);
     }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *event) override {
         QWidget::closeEvent(event);
         onClosed_();
     }
 
-private:
+  private:
     std::function<void()> onClosed_;
 };
 

@@ -1,6 +1,6 @@
 // The demo product's entry library: Wrenkit's launcher loads it from the newest
 // intact version folder and calls QuorviaMain with the command line's tail.
-#include "display_check.h"
+#include "local_display.h"
 #include "product_info.h"
 #include "product_window.h"
 
@@ -35,7 +35,8 @@ extern "C" __attribute__((visibility("default"))) int QuorviaMain(const char16_t
     // Standard output always gets the lines, so a run without a display (or a
     // script watching one with a display) sees what the product was given.
     printLines(info);
-    if (quorvia::displayAvailable())
+    const quorvia::LocalDisplay display;
+    if (display.available())
         quorvia::showProductWindow(info);
     return 0;
 }

@@ -50,7 +50,8 @@ class RendezvousEndpoint {
 /// user with exactly this class and title, one after another, without waiting
 /// for any of them (an endpoint whose queue is full misses the message).
 /// Returns how many endpoints got it. Any thread.
-int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam, qintptr lParam);
+int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam,
+              qintptr lParam);
 
 /// The user's private rendezvous folder: "wrenkit-rendezvous" in
 /// $XDG_RUNTIME_DIR, or "wrenkit-rendezvous-<uid>" in the temporary folder

@@ -1,7 +1,7 @@
 #include "ui/application_pages.h"
 
 #include "i18n/string_table.h"
-#include "ui/element.h"
+#include "ui/button_element.h"
 #include "ui/folder_picker.h"
 #include "ui/install_page.h"
 #include "ui/layered_window.h"
@@ -14,11 +14,11 @@ ApplicationPages::ApplicationPages(LayeredWindow &window, PageHost &host, FreeSp
     install_ = std::make_unique<InstallPage>(window, static_cast<PageHost &>(*this), std::move(query));
     uninstall_ = std::make_unique<UninstallPage>(static_cast<PageHost &>(*this), install_->smallBackground(),
                                                  install_->smallCloseButton());
-    pages_[PageFirst] = install_->firstPageElements();
-    pages_[PageInstall] = install_->installPageElements();
-    pages_[PageError] = install_->errorPageElements();
-    pages_[PageProgress] = install_->progressPageElements();
-    pages_[PageUninstall] = uninstall_->elements();
+    pages_[pages::First] = install_->firstPageElements();
+    pages_[pages::Install] = install_->installPageElements();
+    pages_[pages::Error] = install_->errorPageElements();
+    pages_[pages::Progress] = install_->progressPageElements();
+    pages_[pages::Uninstall] = uninstall_->elements();
 }
 
 // Elements leave the window's list as they go, and a window that goes first
@@ -26,7 +26,7 @@ ApplicationPages::ApplicationPages(LayeredWindow &window, PageHost &host, FreeSp
 ApplicationPages::~ApplicationPages() = default;
 
 QSize ApplicationPages::pageSize(int page) {
-    if (page == PageInstall || page == PageProgress)
+    if (page == pages::Install || page == pages::Progress)
         return QSize(1000, 656);
     return QSize(484, 354);
 }
@@ -36,7 +36,7 @@ const std::vector<Element *> &ApplicationPages::elements(int page) const {
 }
 
 void ApplicationPages::showPage(int page) {
-    if (page < 0 || page >= kPageCount)
+    if (page < 0 || page >= pages::Count)
         return;
     // Hide first, then show: elements shared by both pages end up visible.
     for (Element *element : pages_[static_cast<std::size_t>(page_)])
@@ -55,16 +55,16 @@ void ApplicationPages::showPage(int page) {
 void ApplicationPages::showStartPage() {
     if (host_.mode() == 3) {
         window_.nativeWindow().setTitle(StringTable::text(QStringLiteral("rc_str_uninstallWindowTitle")));
-        showPage(PageUninstall);
+        showPage(pages::Uninstall);
     } else {
         window_.nativeWindow().setTitle(StringTable::text(QStringLiteral("rc_str_installWindowTitle")));
-        showPage(PageInstall);
+        showPage(pages::Install);
     }
 }
 
 void ApplicationPages::showProgressPage() {
     install_->resetProgress();
-    showPage(PageProgress);
+    showPage(pages::Progress);
 }
 
 void ApplicationPages::showProgress(const QString &text, float fraction) {
@@ -73,7 +73,7 @@ void ApplicationPages::showProgress(const QString &text, float fraction) {
 
 void ApplicationPages::showError(const QString &text) {
     install_->setErrorText(text);
-    showPage(PageError);
+    showPage(pages::Error);
 }
 
 bool ApplicationPages::onClick(Element *element) {

@@ -16,15 +16,15 @@ class LayeredWindow;
 class UninstallPage;
 
 /// Page numbers of the run's window.
-enum PageNumber {
-    PageFirst = 0,     ///< laid out, never shown
-    PageInstall = 1,   ///< folder choice and install button
-    PageError = 2,     ///< last error and retry
-    PageProgress = 3,  ///< progress bar, text and percentage
-    PageUninstall = 4, ///< uninstall confirmation
-    PageSurvey = 5,    ///< no content: no step shows it
-};
-constexpr int kPageCount = 6;
+namespace pages {
+constexpr int First = 0;     ///< laid out, never shown
+constexpr int Install = 1;   ///< folder choice and install button
+constexpr int Error = 2;     ///< last error and retry
+constexpr int Progress = 3;  ///< progress bar, text and percentage
+constexpr int Uninstall = 4; ///< uninstall confirmation
+constexpr int Survey = 5;    ///< no content: no step shows it
+constexpr int Count = 6;
+} // namespace pages
 
 /// Every page of an install or uninstall run's window and the switching
 /// between them. The application object owns one, hands it the window's clicks
@@ -95,7 +95,7 @@ class ApplicationPages : private PageHost {
     PageHost &host_;
     std::unique_ptr<InstallPage> install_;
     std::unique_ptr<UninstallPage> uninstall_;
-    std::array<std::vector<Element *>, kPageCount> pages_;
-    int page_ = PageFirst;
+    std::array<std::vector<Element *>, pages::Count> pages_;
+    int page_ = pages::First;
     bool taskRequested_ = false;
 };

@@ -7,6 +7,9 @@
 #include "ui/folder_picker.h"
 #include "ui/layered_window.h"
 #include "ui/page_host.h"
+#include "ui/text.h"
+
+#include <QStringList>
 
 namespace {
 
@@ -22,6 +25,12 @@ constexpr int kBarHeight = 8;
 // Run statistics act type of an install button press.
 constexpr int kInstallPressedEvent = 102;
 
+// The error line sits centred above the retry button (whose top edge is at
+// y = 257) and may take two lines; wider text is broken between words so that
+// it stays inside the 484-pixel page.
+constexpr QPoint kErrorAnchor(230, 236);
+constexpr int kErrorTextWidth = 440;
+
 constexpr quint32 kProgressTextColour = 0xFF818F9C;
 constexpr quint32 kErrorColour = 0xFFE2E3E4;
 
@@ -31,8 +40,8 @@ constexpr int kCentre = 4;
 constexpr int kRightMiddle = 5;
 
 std::unique_ptr<ButtonElement> imageButton(const char *normal, const char *hover, int x, int y) {
-    return makeButton(QString(), QString::fromLatin1(normal), QString::fromLatin1(hover), QString(), x, y, 0, 0,
-                      true);
+    return makeButton(QString(), QString::fromLatin1(normal), QString::fromLatin1(hover), QString(), x, y, 0,
+                      0, true);
 }
 
 std::unique_ptr<TextElement> anchoredText(const QPoint &anchor, int alignment, quint32 colour) {
@@ -40,6 +49,27 @@ std::unique_ptr<TextElement> anchoredText(const QPoint &anchor, int alignment, q
     text->setColour(colour);
     text->setAnchor(anchor, alignment);
     return text;
+}
+
+// Breaks `text` into lines no wider than `width` pixels where it has blanks; a
+// single word wider than that keeps a line of its own.
+QString wrapToWidth(const QString &text, int width) {
+    if (measureText(text).width() <= width)
+        return text;
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && measureText(candidate).width() > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = candidate;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString pathErrorText(int code) {
@@ -59,20 +89,21 @@ InstallPage::InstallPage(LayeredWindow &window, PageHost &host, FreeSpaceQuery q
     : window_(window), host_(host), query_(std::move(query)) {
     background_ = makeImageElement(Carousel::imageName(carousel_.index()), 0, 0);
     smallBackground_ = makeImageElement(QStringLiteral("res/rc_bg_simple.png"), 0, 0);
-    minimizeButton_ =
-        imageButton("res/rc_btn_minimize_normal.png", "res/rc_btn_minimize_hover.png", kLargeWidth - kCloseSize, 0);
-    closeButton_ = imageButton("res/rc_btn_close_normal.png", "res/rc_btn_close_hover.png", kLargeWidth - kCloseSize, 0);
+    minimizeButton_ = imageButton("res/rc_btn_minimize_normal.png", "res/rc_btn_minimize_hover.png",
+                                  kLargeWidth - kCloseSize, 0);
+    closeButton_ =
+        imageButton("res/rc_btn_close_normal.png", "res/rc_btn_close_hover.png", kLargeWidth - kCloseSize, 0);
     // The large pages' close button would sit beyond the right edge of a small
     // page, so the small pages carry their own in their top-right corner.
     smallCloseButton_ =
         imageButton("res/rc_btn_close_normal.png", "res/rc_btn_close_hover.png", kSmallWidth - kCloseSize, 0);
 
     installButton_ = makeButton(StringTable::text(QStringLiteral("rc_str_install")),
-                                QStringLiteral("res/install_btn_normal.png"), QStringLiteral("res/install_btn_hover.png"),
-                                QString(), 803, 571, 0, 0, true);
+                                QStringLiteral("res/install_btn_normal.png"),
+                                QStringLiteral("res/install_btn_hover.png"), QString(), 803, 571, 0, 0, true);
     installButton_->setCaptionColour(0xFF000000);
     pathBoxBackground_ = makeImageElement(QStringLiteral("res/edit_bg.png"), 79, 571);
-    pathBox_ = makeEdit(defaultInstallFolder(), 0xFFFFFF, 97, 586, 650, 30, 0x352C20);
+    pathBox_ = makeEdit(defaultInstallPath(), 0xFFFFFF, 97, 586, 650, 30, 0x352C20);
     browseButton_ = imageButton("res/scan_normal.png", "res/scan_hover.png", 743, 578);
     previousArrow_ = imageButton("res/rc_btn_pre_normal.png", "res/rc_btn_pre_hover.png", 22, 284);
     nextArrow_ = imageButton("res/rc_btn_nxt_normal.png", "res/rc_btn_nxt_hover.png", 912, 284);
@@ -83,21 +114,22 @@ InstallPage::InstallPage(LayeredWindow &window, PageHost &host, FreeSpaceQuery q
     progressText_ = anchoredText(QPoint(76, 592), kLeftMiddle, kProgressTextColour);
     percentText_ = anchoredText(QPoint(920, 592), kRightMiddle, kProgressTextColour);
 
-    errorText_ = anchoredText(QPoint(230, 250), kCentre, kErrorColour);
+    errorText_ = anchoredText(kErrorAnchor, kCentre, kErrorColour);
     retryButton_ = makeButton(StringTable::text(QStringLiteral("rc_str_retry")),
-                              QStringLiteral("res/install_btn_normal.png"), QStringLiteral("res/install_btn_hover.png"),
-                              QString(), 0, 0, 0, 0, true);
+                              QStringLiteral("res/install_btn_normal.png"),
+                              QStringLiteral("res/install_btn_hover.png"), QString(), 0, 0, 0, 0, true);
     retryButton_->setCaptionColour(kErrorColour);
     retryButton_->setAnchor(QPoint(230, 280), kCentre);
 
-    for (Element *element : {background_.get(), smallBackground_.get(), static_cast<Element *>(minimizeButton_.get()),
-                             static_cast<Element *>(closeButton_.get()), static_cast<Element *>(smallCloseButton_.get()),
-                             static_cast<Element *>(installButton_.get()), pathBoxBackground_.get(),
-                             static_cast<Element *>(pathBox_.get()), static_cast<Element *>(browseButton_.get()),
-                             static_cast<Element *>(previousArrow_.get()), static_cast<Element *>(nextArrow_.get()),
-                             progressTrack_.get(), progressFill_.get(), static_cast<Element *>(progressText_.get()),
-                             static_cast<Element *>(percentText_.get()), static_cast<Element *>(errorText_.get()),
-                             static_cast<Element *>(retryButton_.get())})
+    for (Element *element :
+         {background_.get(), smallBackground_.get(), static_cast<Element *>(minimizeButton_.get()),
+          static_cast<Element *>(closeButton_.get()), static_cast<Element *>(smallCloseButton_.get()),
+          static_cast<Element *>(installButton_.get()), pathBoxBackground_.get(),
+          static_cast<Element *>(pathBox_.get()), static_cast<Element *>(browseButton_.get()),
+          static_cast<Element *>(previousArrow_.get()), static_cast<Element *>(nextArrow_.get()),
+          progressTrack_.get(), progressFill_.get(), static_cast<Element *>(progressText_.get()),
+          static_cast<Element *>(percentText_.get()), static_cast<Element *>(errorText_.get()),
+          static_cast<Element *>(retryButton_.get())})
         element->setVisible(false);
 }
 
@@ -108,8 +140,8 @@ std::vector<Element *> InstallPage::firstPageElements() const {
 }
 
 std::vector<Element *> InstallPage::installPageElements() const {
-    return {background_.get(),       closeButton_.get(), installButton_.get(), pathBoxBackground_.get(),
-            pathBox_.get(),          browseButton_.get(), previousArrow_.get(), nextArrow_.get()};
+    return {background_.get(), closeButton_.get(),  installButton_.get(), pathBoxBackground_.get(),
+            pathBox_.get(),    browseButton_.get(), previousArrow_.get(), nextArrow_.get()};
 }
 
 std::vector<Element *> InstallPage::errorPageElements() const {
@@ -203,7 +235,7 @@ void InstallPage::setProgress(const QString &text, float fraction) {
 }
 
 void InstallPage::setErrorText(const QString &text) {
-    errorText_->setText(text);
+    errorText_->setText(wrapToWidth(text, kErrorTextWidth));
 }
 
 QString InstallPage::installRoot() const {

@@ -59,7 +59,7 @@ double freeMegabytes(const QString &path, const FreeSpaceQuery &query) {
     return static_cast<double>(bytes) / 1048576.0;
 }
 
-QString defaultInstallFolder() {
+QString defaultInstallPath() {
     return QDir::toNativeSeparators(platform::appDataLocation() + kSuffix);
 }
 

@@ -13,9 +13,9 @@ using FreeSpaceQuery = std::function<bool(const QString &path, quint64 *bytes)>;
 /// Answers of validateInstallPath.
 enum InstallPathCode {
     InstallPathValid = 0,
-    InstallPathNoDisk = 1,      ///< relative, or its file system cannot be queried
+    InstallPathNoDisk = 1,       ///< relative, or its file system cannot be queried
     InstallPathBadCharacter = 2, ///< holds one of : * ? " < > | after the leading "/"
-    InstallPathEmptyName = 3,   ///< an empty folder name between two "/"
+    InstallPathEmptyName = 3,    ///< an empty folder name between two "/"
 };
 
 /// Checks an install folder typed by the user. Surrounding spaces are ignored;
@@ -34,7 +34,7 @@ constexpr double kRequiredFreeMegabytes = 500.0;
 
 /// The folder an install goes into by default: "wrenkit" in the user's
 /// application-data folder, with native separators. Any thread.
-QString defaultInstallFolder();
+QString defaultInstallPath();
 
 /// Where the folder picker starts for the path box's `text`: the text with "/"
 /// separators, less a trailing "/wrenkit" (the suffix an earlier pick added),

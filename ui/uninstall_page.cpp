@@ -18,13 +18,14 @@ constexpr quint32 kCaptionColour = 0xFFE2E3E4;
 
 UninstallPage::UninstallPage(PageHost &host, Element &smallBackground, Element &smallClose)
     : host_(host), smallBackground_(smallBackground), smallClose_(smallClose) {
-    cancelButton_ = makeButton(StringTable::text(QStringLiteral("rc_str_uninstall_cancel")),
-                               QStringLiteral("res/uninstall_cancel_normal.png"),
-                               QStringLiteral("res/uninstall_cancel_hover.png"), QString(), 235, 270, 0, 0, false);
+    cancelButton_ =
+        makeButton(StringTable::text(QStringLiteral("rc_str_uninstall_cancel")),
+                   QStringLiteral("res/uninstall_cancel_normal.png"),
+                   QStringLiteral("res/uninstall_cancel_hover.png"), QString(), 235, 270, 0, 0, false);
     cancelButton_->setCaptionColour(kCaptionColour);
-    uninstallButton_ = makeButton(StringTable::text(QStringLiteral("rc_str_uninstall")),
-                                  QStringLiteral("res/uninstall_normal.png"), QStringLiteral("res/uninstall_hover.png"),
-                                  QString(), 105, 270, 0, 0, false);
+    uninstallButton_ = makeButton(
+        StringTable::text(QStringLiteral("rc_str_uninstall")), QStringLiteral("res/uninstall_normal.png"),
+        QStringLiteral("res/uninstall_hover.png"), QString(), 105, 270, 0, 0, false);
     uninstallButton_->setCaptionColour(kCaptionColour);
 }
 
@@ -44,9 +45,9 @@ bool UninstallPage::onClick(Element *element) {
     }
     if (element == uninstallButton_.get()) {
         host_.sendRunEvent(kUninstallConfirmedEvent, 0, false);
-        // Only copies running from this very file hold the installation; any
-        // of them, and any namesake elsewhere, is stopped before the worker
-        // deletes files. The kill does not wait, hence the short pause.
+        // Another copy running from this very file keeps the installation in
+        // use; it is stopped before the worker deletes files. The kill does not
+        // wait for the processes to end, hence the short pause.
         if (host_.countSelfInstances() > 1) {
             host_.killOtherInstances();
             QThread::msleep(1);

@@ -24,7 +24,7 @@ constexpr long kPollNanoseconds = 20L * 1000 * 1000;
 
 /// Owns a file descriptor.
 class Descriptor {
-public:
+  public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
     ~Descriptor() { reset(); }
     Descriptor(const Descriptor &) = delete;
@@ -36,13 +36,13 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
 /// Owns the spawn attribute objects.
 class SpawnSetup {
-public:
+  public:
     SpawnSetup() {
         fileActionsReady_ = ::posix_spawn_file_actions_init(&fileActions_) == 0;
         attributesReady_ = ::posix_spawnattr_init(&attributes_) == 0;
@@ -59,7 +59,7 @@ public:
     posix_spawn_file_actions_t *fileActions() { return &fileActions_; }
     posix_spawnattr_t *attributes() { return &attributes_; }
 
-private:
+  private:
     posix_spawn_file_actions_t fileActions_{};
     posix_spawnattr_t attributes_{};
     bool fileActionsReady_ = false;
@@ -79,7 +79,7 @@ void drain(int fd, QByteArray *output) {
     }
 }
 
-void pause() {
+void sleepBriefly() {
     const struct timespec interval = {0, kPollNanoseconds};
     ::nanosleep(&interval, nullptr);
 }
@@ -143,7 +143,7 @@ int runBoundedCommand(const QStringList &arguments, int timeoutMs, QByteArray *o
             }
             return -1;
         }
-        pause();
+        sleepBriefly();
     }
     drain(readEnd.get(), output);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -54,12 +54,14 @@ QString execProgram(const QString &program) {
     return quoted + QLatin1Char('"');
 }
 
-QString entryText(const ShortcutDescription &shortcut, const QString &execArguments, const QString &extraLines) {
+QString entryText(const ShortcutDescription &shortcut, const QString &execArguments,
+                  const QString &extraLines) {
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QLatin1String("Name=") + entryValue(shortcut.name) + QLatin1Char('\n');
     if (!shortcut.comment.isEmpty())
         text += QLatin1String("Comment=") + entryValue(shortcut.comment) + QLatin1Char('\n');
-    text += QLatin1String("Exec=") + entryValue(execProgram(shortcut.program) + execArguments) + QLatin1Char('\n');
+    text += QLatin1String("Exec=") + entryValue(execProgram(shortcut.program) + execArguments) +
+            QLatin1Char('\n');
     if (!shortcut.iconPath.isEmpty())
         text += QLatin1String("Icon=") + entryValue(shortcut.iconPath) + QLatin1Char('\n');
     text += QLatin1String("Terminal=false\n");
@@ -75,12 +77,15 @@ bool writeEntry(const QString &path, const QString &text) {
     file.write(text.toUtf8());
     if (!file.commit())
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                           | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther);
 }
 
-QString mimeTypeOf(const QString &scheme) { return QLatin1String("x-scheme-handler/") + scheme; }
+QString mimeTypeOf(const QString &scheme) {
+    return QLatin1String("x-scheme-handler/") + scheme;
+}
 
 QString userMimeappsList() {
     const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -101,16 +106,17 @@ bool setDefaultWithXdgMime(const QString &mimeType, const QString &desktopFile) 
         return false;
     runBoundedCommand({xdgMime, QStringLiteral("default"), desktopFile, mimeType}, kToolTimeoutMs);
     QByteArray answer;
-    if (runBoundedCommand({xdgMime, QStringLiteral("query"), QStringLiteral("default"), mimeType}, kToolTimeoutMs,
-                          &answer)
-        != 0)
+    if (runBoundedCommand({xdgMime, QStringLiteral("query"), QStringLiteral("default"), mimeType},
+                          kToolTimeoutMs, &answer) != 0)
         return false;
     return QString::fromUtf8(answer).trimmed() == desktopFile;
 }
 
 } // namespace
 
-QString shortcutFileSuffix() { return QStringLiteral(".desktop"); }
+QString shortcutFileSuffix() {
+    return QStringLiteral(".desktop");
+}
 
 bool writeShortcut(const QString &path, const ShortcutDescription &shortcut) {
     return writeEntry(path, entryText(shortcut, QString(), QString()));
@@ -125,7 +131,8 @@ QString installUserIcon(const QString &name, const QByteArray &png) {
         return QString();
     const quint32 width = qFromBigEndian<quint32>(png.constData() + 16);
     const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
-    const QString path = QDir(root).filePath(QStringLiteral("%1x%2/apps/%3.png").arg(width).arg(height).arg(name));
+    const QString path =
+        QDir(root).filePath(QStringLiteral("%1x%2/apps/%3.png").arg(width).arg(height).arg(name));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -32,7 +32,9 @@ bool writeLines(const QString &path, const QStringList &lines) {
     return file.commit();
 }
 
-bool isSectionHeader(const QString &line) { return line.trimmed().startsWith(QLatin1Char('[')); }
+bool isSectionHeader(const QString &line) {
+    return line.trimmed().startsWith(QLatin1Char('['));
+}
 
 /// The key of an "key=value" line, or a null text for other lines.
 QString keyOf(const QString &line) {

@@ -8,7 +8,7 @@ namespace platform {
 /// the edited association (comments, other sections, other types) stays as it
 /// was; the file is replaced in one step.
 class MimeappsList {
-public:
+  public:
     /// The file at `path` (it need not exist yet).
     explicit MimeappsList(const QString &path) : path_(path) {}
 
@@ -24,7 +24,7 @@ public:
     /// entry left empty goes. Leaves the file alone when nothing changes.
     void removeHandler(const QString &mimeType, const QString &desktopFile) const;
 
-private:
+  private:
     QString path_;
 };
 

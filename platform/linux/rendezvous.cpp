@@ -168,7 +168,8 @@ std::optional<RendezvousMessage> RendezvousEndpoint::receive(int timeoutMs) {
     if (socket_ < 0)
         return std::nullopt;
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
         int wait = -1;
         if (timeoutMs >= 0) {
@@ -193,7 +194,8 @@ std::optional<RendezvousMessage> RendezvousEndpoint::receive(int timeoutMs) {
     }
 }
 
-int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam, qintptr lParam) {
+int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam,
+              qintptr lParam) {
     const QString folderPath = rendezvousFolder();
     if (folderPath.isEmpty())
         return 0;
@@ -214,8 +216,8 @@ int postToAll(const QString &className, const QString &title, quint32 message, q
         if (!makeAddress(folder, name, &address, &folderFd))
             continue;
         const ssize_t sent = ::sendto(fd, datagram.constData(), static_cast<size_t>(datagram.size()),
-                                      MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<const sockaddr *>(&address),
-                                      sizeof address);
+                                      MSG_DONTWAIT | MSG_NOSIGNAL,
+                                      reinterpret_cast<const sockaddr *>(&address), sizeof address);
         if (sent == datagram.size())
             ++reached;
         else if (sent < 0 && errno == ECONNREFUSED)

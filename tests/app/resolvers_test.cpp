@@ -2,7 +2,10 @@
 // folders of the test's making, and what each run did is read from its exit
 // code, its error output and the files and processes it left behind.
 #include "app/command_line.h"
+#include "bootstrap/shortcuts.h"
+#include "platform/special_folders.h"
 #include "tests/app/app_fixtures.h"
+#include "tests/support/mode_locks.h"
 
 #include <QProcess>
 
@@ -13,11 +16,18 @@ namespace {
 using testsupport::ChildResult;
 using testsupport::runChild;
 
-constexpr int kNotAvailable = 2;
-
+// The tests hold every mode's mutex while the tool runs (HeldModeMutexes), so
+// a run that reaches a mode ends there at once and names it, instead of doing
+// the mode's work or waiting for a user in front of an install window.
+// The createShortcut verb is seen by the shortcut it leaves on the desktop.
 bool ranMode(const ChildResult &result, const char *mode) {
-    return result.exitCode == kNotAvailable &&
-           result.err.contains(QByteArray(mode) + ": not available in this build");
+    if (QByteArray(mode) == "createShortcut") {
+        const QString shortcut = QDir(platform::desktopLocation()).filePath(shortcutFileName());
+        const bool made = QFile::exists(shortcut);
+        QFile::remove(shortcut);
+        return result.exitCode == 0 && made;
+    }
+    return testsupport::endedAtHeldMode(result, mode);
 }
 
 struct VerbCase {
@@ -26,6 +36,8 @@ struct VerbCase {
 };
 
 TEST(ResolveVerb, MatchesExactVerbsWithEnoughArguments) {
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
     testsupport::ScopedTempDir dir;
     const QString tool = testsupport::copyTool(dir.path());
     const VerbCase cases[] = {
@@ -120,6 +132,8 @@ TEST(ResolverOrder, RegisteredCopyStandsAsideForThisFileOrAMissingFile) {
         joinCommandLine(root.filePath("gone/wrenkit"), {"uninstall"}),
         QString(),
     };
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
     for (const QString &value : uninstallStrings) {
         apptest::writeUninstallValue(QStringLiteral("UninstallString"), value);
         const ChildResult result = runChild(tool, {});
@@ -130,6 +144,8 @@ TEST(ResolverOrder, RegisteredCopyStandsAsideForThisFileOrAMissingFile) {
 TEST(ResolverOrder, InstallModeRunsWhenNothingIsPresent) {
     testsupport::ScopedTempDir root;
     const QString tool = testsupport::copyTool(root.path());
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
 
     const ChildResult result = runChild(tool, {});
 
@@ -149,6 +165,8 @@ TEST(ResolvePendingUpdate, PendingFileWaitsWhileAnotherInstanceRunsFromTheFile) 
     QProcess busy;
     busy.start(tool, {"replace", root.filePath("never-target"), root.filePath("never-source"), "1000", "1"});
     ASSERT_TRUE(busy.waitForStarted(10000));
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
 
     const ChildResult result = runChild(tool, {});
 

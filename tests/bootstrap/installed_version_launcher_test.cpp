@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/mode_locks.h"
 #include "tests/support/sandbox.h"
 
 #include <QDir>
@@ -99,13 +100,15 @@ TEST_F(Launcher, VersionWithoutItsFunctionEndsTheSearchAndTheInstallModeRuns) {
     ASSERT_TRUE(installVersion(root(), QStringLiteral("1.0.1")));
     ASSERT_TRUE(installVersion(root(), QStringLiteral("1.0.2"), QString(), QStringLiteral("noSuchFunction")));
     ASSERT_TRUE(writeVersionsIni(root(), QStringLiteral("1.0.2, 1.0.1")));
+    // With the mode mutexes held here, reaching the install mode ends the run at once.
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
 
     const Launch launch = run({}, 7);
     EXPECT_TRUE(launch.record.isEmpty()) << "the intact older version must not be started";
     EXPECT_NE(launch.child.exitCode, 7);
-    // What the install mode of this build answers.
-    EXPECT_EQ(launch.child.exitCode, 2);
-    EXPECT_TRUE(launch.child.err.contains("install: not available in this build")) << launch.child.err.toStdString();
+    EXPECT_TRUE(testsupport::endedAtHeldMode(launch.child, "install"))
+        << launch.child.exitCode << " " << launch.child.err.toStdString();
 }
 
 TEST_F(Launcher, RootItselfIsTriedAsAVersionDirectory) {
@@ -126,9 +129,12 @@ TEST_F(Launcher, RootItselfIsTriedAsAVersionDirectory) {
 
 TEST_F(Launcher, NothingInstalledLeavesTheRunToTheInstallMode) {
     ASSERT_TRUE(writeVersionsIni(root(), QStringLiteral("1.0.0, bad")));
+    const testsupport::HeldModeMutexes modes;
+    ASSERT_TRUE(modes.allHeld());
     const Launch launch = run({}, 7);
     EXPECT_TRUE(launch.record.isEmpty());
-    EXPECT_EQ(launch.child.exitCode, 2);
+    EXPECT_TRUE(testsupport::endedAtHeldMode(launch.child, "install"))
+        << launch.child.exitCode << " " << launch.child.err.toStdString();
 }
 
 } // namespace

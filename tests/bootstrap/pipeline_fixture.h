@@ -53,13 +53,17 @@ inline void pack(PackageFixture &package, const QStringList &switches = {QString
     testsupport::ScopedTempDir work;
     const QString source = work.filePath(QStringLiteral("tree"));
     ASSERT_TRUE(testsupport::makeTree(source, package.tree));
-    for (const QString &file : package.executables)
-        ASSERT_TRUE(QFile::setPermissions(QDir(source).filePath(file), QFile::permissions(QDir(source).filePath(file))
-                                                                           | QFile::ExeOwner | QFile::ExeGroup
-                                                                           | QFile::ExeOther));
+    for (const QString &file : package.executables) {
+        if (package.tree.count(file) == 0)
+            continue;
+        ASSERT_TRUE(QFile::setPermissions(QDir(source).filePath(file),
+                                          QFile::permissions(QDir(source).filePath(file)) | QFile::ExeOwner |
+                                              QFile::ExeGroup | QFile::ExeOther));
+    }
     QString log;
     const QString archive = work.filePath(QStringLiteral("package.7z"));
-    ASSERT_TRUE(testsupport::sevenZip(archive, source, switches, {QStringLiteral(".")}, &log)) << log.toStdString();
+    ASSERT_TRUE(testsupport::sevenZip(archive, source, switches, {QStringLiteral(".")}, &log))
+        << log.toStdString();
     package.archive = testsupport::readFile(archive);
     ASSERT_FALSE(package.archive.isEmpty());
 }
@@ -80,12 +84,14 @@ struct ProductFixture {
     explicit ProductFixture(const QString &productVersion) : version(productVersion) {
         QFile library(producttest::testProductLibrary());
         EXPECT_TRUE(library.open(QIODevice::ReadOnly)) << "test product library missing";
-        PackageFixture core{QStringLiteral("core"), QStringLiteral("3.1.0"),
+        PackageFixture core{QStringLiteral("core"),
+                            QStringLiteral("3.1.0"),
                             {{QStringLiteral("libquorvia.so"), library.readAll()},
                              {QStringLiteral("wrenkit"), toolBytes(productVersion)}},
                             {},
                             {QStringLiteral("libquorvia.so"), QStringLiteral("wrenkit")}};
-        PackageFixture data{QStringLiteral("data"), QStringLiteral("2.0.7"),
+        PackageFixture data{QStringLiteral("data"),
+                            QStringLiteral("2.0.7"),
                             {{QStringLiteral("data/greeting.txt"), "hello\n"},
                              {QStringLiteral("data/empty.dat"), QByteArray()},
                              {QStringLiteral("data/deep/nested/noise.bin"), testsupport::noise(150000, 7)},
@@ -110,7 +116,34 @@ struct ProductFixture {
             }
         }
         body += QStringLiteral("  <FileIntegrity fileList=\"%1\"/>\n").arg(integrity.join(QLatin1Char('|')));
-        manifest = producttest::manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"), body);
+        manifest =
+            producttest::manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"), body);
+    }
+
+    /// Repacks package `name` from `tree` and updates the manifest.
+    void setTree(const QString &name, const Tree &tree) {
+        PackageFixture &target = mutablePackage(name);
+        target.tree = tree;
+        pack(target);
+        rebuildManifest();
+    }
+
+    /// Makes `bytes` the archive of package `name` (the manifest names its
+    /// digest, so it is taken as published); its files are no longer known.
+    void setArchive(const QString &name, const QByteArray &bytes) {
+        PackageFixture &target = mutablePackage(name);
+        target.archive = bytes;
+        target.tree.clear();
+        rebuildManifest();
+    }
+
+    PackageFixture &mutablePackage(const QString &name) {
+        for (PackageFixture &package : packages) {
+            if (package.name == name)
+                return package;
+        }
+        ADD_FAILURE() << "no package " << name.toStdString();
+        return packages.front();
     }
 
     const PackageFixture &package(const QString &name) const {
@@ -177,10 +210,12 @@ struct Expected {
 /// Whether `line` is a periodic line of a transfer reporter (they come at
 /// moments no test controls).
 inline bool isReporterLine(const ProgressRecorder::Call &line) {
-    const QString downloading = StringTable::text(QStringLiteral("rc_str_downloading")).section(QLatin1Char('%'), 0, 0);
-    const QString extracting = StringTable::text(QStringLiteral("rc_str_extracting")).section(QLatin1Char('%'), 0, 0);
-    return line.code == 0 && ((line.stage == 2 && line.text.startsWith(downloading))
-                              || (line.stage == 5 && line.text.startsWith(extracting)));
+    const QString downloading =
+        StringTable::text(QStringLiteral("rc_str_downloading")).section(QLatin1Char('%'), 0, 0);
+    const QString extracting =
+        StringTable::text(QStringLiteral("rc_str_extracting")).section(QLatin1Char('%'), 0, 0);
+    return line.code == 0 && ((line.stage == 2 && line.text.startsWith(downloading)) ||
+                              (line.stage == 5 && line.text.startsWith(extracting)));
 }
 
 /// Checks the recorded status lines, reporter lines left out, against `expected`.
@@ -195,7 +230,8 @@ inline void expectLines(const ProgressRecorder &recorder, const std::vector<Expe
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(lines[i].stage, expected[i].stage) << "line " << i << "\n" << all;
         EXPECT_EQ(lines[i].code, expected[i].code) << "line " << i << "\n" << all;
-        EXPECT_EQ(lines[i].text, statusText(expected[i].key, expected[i].name)) << "line " << i << "\n" << all;
+        EXPECT_EQ(lines[i].text, statusText(expected[i].key, expected[i].name)) << "line " << i << "\n"
+                                                                                << all;
         EXPECT_FLOAT_EQ(lines[i].fraction, expected[i].fraction) << "line " << i << "\n" << all;
     }
 }

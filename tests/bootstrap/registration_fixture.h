@@ -15,15 +15,18 @@
 #include <ostream>
 
 /// Readable values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace registrationtest {
 
 class RegistrationSandbox {
-public:
+  public:
     RegistrationSandbox()
         : previousUser_(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))),
-          previousSystem_(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':')).front()) {
+          previousSystem_(
+              QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).split(QLatin1Char(':')).front()) {
         pointSettingsAt(home_.configHome(), QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")));
     }
     ~RegistrationSandbox() { pointSettingsAt(previousUser_, previousSystem_); }
@@ -34,10 +37,12 @@ public:
 
     /// The per-user settings file of organisation/application on this system.
     QString settingsFile(const QString &organization, const QString &application) const {
-        return home_.configHome() + QLatin1Char('/') + organization + QLatin1Char('/') + application
-               + QLatin1String(".conf");
+        return home_.configHome() + QLatin1Char('/') + organization + QLatin1Char('/') + application +
+               QLatin1String(".conf");
     }
-    QString uninstallFile() const { return settingsFile(QStringLiteral("Microsoft"), QStringLiteral("Windows")); }
+    QString uninstallFile() const {
+        return settingsFile(QStringLiteral("Microsoft"), QStringLiteral("Windows"));
+    }
     QString classesFile() const { return settingsFile(QStringLiteral("Classes"), QStringLiteral("wrenkit")); }
     QString desktop() const { return home_.home() + QLatin1String("/Desktop"); }
     QString applications() const { return home_.dataHome() + QLatin1String("/applications"); }
@@ -55,7 +60,7 @@ public:
         file.sync();
     }
 
-private:
+  private:
     static void pointSettingsAt(const QString &user, const QString &system) {
         for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
             QSettings::setPath(format, QSettings::UserScope, user);

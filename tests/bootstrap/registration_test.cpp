@@ -18,7 +18,9 @@ namespace {
 
 using registrationtest::RegistrationSandbox;
 
-QString text(const char *key) { return StringTable::text(QLatin1String(key)); }
+QString text(const char *key) {
+    return StringTable::text(QLatin1String(key));
+}
 
 QVariant entryValue(const QString &name) {
     const std::unique_ptr<QSettings> settings = openUninstallSettings();
@@ -88,9 +90,11 @@ TEST(Registration, FullRegistrationWritesEveryValue) {
         EXPECT_EQ(classesValue(QStringLiteral("shell/.")).toString(), QStringLiteral("open"));
         const QString command = joinCommandLine(tool, {QStringLiteral("%1")});
         EXPECT_TRUE(command.startsWith(program + QLatin1Char(' ')) && command.endsWith(QLatin1String(" %1")));
-        EXPECT_EQ(classesValue(QStringLiteral("shell/open/command/.")).toString().toStdString(), command.toStdString());
+        EXPECT_EQ(classesValue(QStringLiteral("shell/open/command/.")).toString().toStdString(),
+                  command.toStdString());
         QSettings classes(sandbox.classesFile(), QSettings::IniFormat);
-        EXPECT_EQ(classes.value(QStringLiteral("shell/open/command/.")).toString().toStdString(), command.toStdString());
+        EXPECT_EQ(classes.value(QStringLiteral("shell/open/command/.")).toString().toStdString(),
+                  command.toStdString());
         EXPECT_EQ(classes.value(QStringLiteral("EditFlags")).toInt(), 2);
 
         // The desktop's side of the protocol.
@@ -119,7 +123,8 @@ TEST(Registration, FlagRulesAndTheBelongsToThisInstallTest) {
         {"nothing", 0, Entry::ThisTool, false, false, false},
         {"update of this install", 3, Entry::ThisTool, true, false, true},
         {"update, entry of another copy", 3, Entry::OtherTool, false, false, true},
-        {"update, entry names this path but the file is gone", 3, Entry::ThisPathButMissing, false, false, true},
+        {"update, entry names this path but the file is gone", 3, Entry::ThisPathButMissing, false, false,
+         true},
         {"update, entry names a missing tool", 3, Entry::OtherMissing, false, false, true},
         {"update without an entry", 3, Entry::None, false, false, true},
         {"version only, this install", CProduct::RegisterVersion, Entry::ThisTool, true, false, false},
@@ -154,7 +159,8 @@ TEST(Registration, FlagRulesAndTheBelongsToThisInstallTest) {
         }
         const QString oldUninstall = joinCommandLine(named, {QStringLiteral("uninstall")});
         if (c.entry != Entry::None)
-            sandbox.writeEntry({{"UninstallString", oldUninstall}, {"DisplayVersion", "0.9.0"}, {"DisplayName", "Old"}});
+            sandbox.writeEntry(
+                {{"UninstallString", oldUninstall}, {"DisplayVersion", "0.9.0"}, {"DisplayName", "Old"}});
 
         EXPECT_TRUE(product.registerProduct(c.flags));
 
@@ -166,12 +172,14 @@ TEST(Registration, FlagRulesAndTheBelongsToThisInstallTest) {
             EXPECT_EQ(entryValue(QStringLiteral("DisplayName")).toString(),
                       c.fullEntryWritten ? text("rc_str_ProductDisplayName") : QStringLiteral("Old"));
             EXPECT_EQ(entryValue(QStringLiteral("UninstallString")).toString(),
-                      c.fullEntryWritten ? joinCommandLine(product.executablePath(), {QStringLiteral("uninstall")})
-                                         : oldUninstall);
+                      c.fullEntryWritten
+                          ? joinCommandLine(product.executablePath(), {QStringLiteral("uninstall")})
+                          : oldUninstall);
             EXPECT_FALSE(entryNames().contains(QStringLiteral("Distributor")));
         }
         EXPECT_EQ(classesValue(QStringLiteral("shell/open/command/.")).toString(),
-                  c.protocolWritten ? joinCommandLine(product.executablePath(), {QStringLiteral("%1")}) : QString());
+                  c.protocolWritten ? joinCommandLine(product.executablePath(), {QStringLiteral("%1")})
+                                    : QString());
         EXPECT_EQ(QFileInfo::exists(sandbox.urlHandler()), c.protocolWritten);
     }
 }

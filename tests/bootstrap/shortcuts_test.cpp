@@ -44,11 +44,13 @@ TEST(Shortcuts, DesktopAndMenuEntriesStartTheTool) {
         EXPECT_EQ(desktopEntryValue(path, QStringLiteral("Type")), QStringLiteral("Application"));
         EXPECT_EQ(desktopEntryValue(path, QStringLiteral("Name")),
                   StringTable::text(QStringLiteral("rc_str_ProductDisplayName")));
-        EXPECT_EQ(desktopEntryValue(path, QStringLiteral("Exec")), QLatin1Char('"') + root + QStringLiteral("/wrenkit\""));
+        EXPECT_EQ(desktopEntryValue(path, QStringLiteral("Exec")),
+                  QLatin1Char('"') + root + QStringLiteral("/wrenkit\""));
         const QString icon = desktopEntryValue(path, QStringLiteral("Icon"));
         EXPECT_TRUE(QFileInfo(icon).isAbsolute()) << icon.toStdString();
         EXPECT_EQ(testsupport::readFile(icon), loadResource(QStringLiteral("res/icon.png")));
-        EXPECT_TRUE(icon.startsWith(sandbox.home().dataHome() + QStringLiteral("/icons/"))) << icon.toStdString();
+        EXPECT_TRUE(icon.startsWith(sandbox.home().dataHome() + QStringLiteral("/icons/")))
+            << icon.toStdString();
         const QString problem = validationProblem(path);
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
     }
@@ -56,7 +58,8 @@ TEST(Shortcuts, DesktopAndMenuEntriesStartTheTool) {
     const QString onDesktop = sandbox.desktop() + QLatin1Char('/') + name;
     ASSERT_TRUE(testsupport::writeFile(onDesktop, "[Desktop Entry]\nExec=/old/path\n"));
     EXPECT_TRUE(product.createShortcuts());
-    EXPECT_EQ(desktopEntryValue(onDesktop, QStringLiteral("Exec")), QLatin1Char('"') + root + QStringLiteral("/wrenkit\""));
+    EXPECT_EQ(desktopEntryValue(onDesktop, QStringLiteral("Exec")),
+              QLatin1Char('"') + root + QStringLiteral("/wrenkit\""));
 }
 
 // False only when no entry can be written at all; one place is enough.
@@ -78,8 +81,10 @@ TEST(Shortcuts, ReportsFailureOnlyWhenNoEntryCanBeMade) {
         }
         CProduct product(sandbox.home().root() + QStringLiteral("/root"));
         EXPECT_EQ(product.createShortcuts(), c.expected);
-        EXPECT_EQ(QFileInfo(sandbox.desktop() + QLatin1Char('/') + shortcutFileName()).isFile(), !c.desktopBlocked);
-        EXPECT_EQ(QFileInfo(sandbox.applications() + QLatin1Char('/') + shortcutFileName()).isFile(), !c.menuBlocked);
+        EXPECT_EQ(QFileInfo(sandbox.desktop() + QLatin1Char('/') + shortcutFileName()).isFile(),
+                  !c.desktopBlocked);
+        EXPECT_EQ(QFileInfo(sandbox.applications() + QLatin1Char('/') + shortcutFileName()).isFile(),
+                  !c.menuBlocked);
     }
 }
 
@@ -95,10 +100,12 @@ TEST(Shortcuts, CreateShortcutVerbRestoresOnlyAMissingDesktopEntry) {
     EXPECT_FALSE(QFileInfo::exists(inMenu));
 
     // Another letter case is another file here: the shortcut is restored.
-    ASSERT_TRUE(QFile::rename(onDesktop, sandbox.desktop() + QLatin1Char('/') + shortcutFileName().toUpper()));
+    ASSERT_TRUE(
+        QFile::rename(onDesktop, sandbox.desktop() + QLatin1Char('/') + shortcutFileName().toUpper()));
     EXPECT_EQ(runCreateShortcutVerb(), 0);
     const QString tool = platform::executableDirectory() + QStringLiteral("/wrenkit");
-    EXPECT_EQ(desktopEntryValue(onDesktop, QStringLiteral("Exec")), QLatin1Char('"') + tool + QLatin1Char('"'));
+    EXPECT_EQ(desktopEntryValue(onDesktop, QStringLiteral("Exec")),
+              QLatin1Char('"') + tool + QLatin1Char('"'));
     EXPECT_EQ(desktopEntryValue(inMenu, QStringLiteral("Exec")), QLatin1Char('"') + tool + QLatin1Char('"'));
 }
 

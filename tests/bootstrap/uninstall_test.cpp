@@ -3,7 +3,6 @@
 #include "app/command_line.h"
 #include "app/registered_tool.h"
 #include "bootstrap/product.h"
-#include "bootstrap/shortcuts.h"
 #include "i18n/string_table.h"
 #include "net/download_bases.h"
 #include "tests/bootstrap/product_fixture.h"
@@ -19,9 +18,13 @@ namespace {
 
 using registrationtest::RegistrationSandbox;
 
-bool exists(const QString &path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
+bool exists(const QString &path) {
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
 
-QString in(const QString &folder, const QString &name) { return folder + QLatin1Char('/') + name; }
+QString in(const QString &folder, const QString &name) {
+    return folder + QLatin1Char('/') + name;
+}
 
 /// An install as the install mode leaves it in `root`: the tool and a staged
 /// copy, versions.ini, two listed versions, registration, shortcuts and cached
@@ -29,8 +32,10 @@ QString in(const QString &folder, const QString &name) { return folder + QLatin1
 void makeInstall(const RegistrationSandbox &sandbox, CProduct &product) {
     const QString root = product.rootDirectory();
     const QString hash = QStringLiteral("00");
-    ASSERT_TRUE(producttest::installVersion(root, QStringLiteral("1.0.1"), producttest::packageXml("core", "1", hash)));
-    ASSERT_TRUE(producttest::installVersion(root, QStringLiteral("1.0.0"), producttest::packageXml("core", "0", hash)));
+    ASSERT_TRUE(producttest::installVersion(root, QStringLiteral("1.0.1"),
+                                            producttest::packageXml("core", "1", hash)));
+    ASSERT_TRUE(producttest::installVersion(root, QStringLiteral("1.0.0"),
+                                            producttest::packageXml("core", "0", hash)));
     ASSERT_TRUE(producttest::writeVersionsIni(root, QStringLiteral("1.0.1, 1.0.0")));
     ASSERT_TRUE(registrationtest::placeTool(product.executablePath()));
     ASSERT_TRUE(testsupport::writeFile(product.executablePath() + QStringLiteral(".pending"), "staged"));
@@ -46,16 +51,23 @@ void expectRegistrationGone(const RegistrationSandbox &sandbox) {
     EXPECT_TRUE(registeredToolPath().isEmpty());
     const std::unique_ptr<QSettings> entries = openUninstallSettings();
     EXPECT_FALSE(entries->childGroups().contains(QStringLiteral("wrenkit")));
-    QSettings classes(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Classes"), QStringLiteral("wrenkit"));
+    QSettings classes(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Classes"),
+                      QStringLiteral("wrenkit"));
     EXPECT_TRUE(classes.allKeys().isEmpty()) << classes.allKeys().join(',').toStdString();
     for (const QString &folder : {sandbox.desktop(), sandbox.applications()}) {
-        for (const QString &name : shortcutFileNames())
+        // The created name and the display name, which differ in letter case in
+        // some languages.
+        for (const char *key : {"rc_str_ProductDesktopShortcutName", "rc_str_ProductDisplayName"}) {
+            const QString name = StringTable::text(QLatin1String(key)) + QStringLiteral(".desktop");
             EXPECT_FALSE(exists(in(folder, name))) << in(folder, name).toStdString();
+        }
     }
     EXPECT_FALSE(exists(sandbox.urlHandler()));
-    EXPECT_FALSE(QString::fromUtf8(testsupport::readFile(sandbox.mimeappsList())).contains("wrenkit-url-handler"));
+    EXPECT_FALSE(
+        QString::fromUtf8(testsupport::readFile(sandbox.mimeappsList())).contains("wrenkit-url-handler"));
     EXPECT_FALSE(exists(in(userDataDirectory(), "packages")));
-    EXPECT_TRUE(QFileInfo(in(userDataDirectory(), "config.ini")).isFile()) << "plain files of the data folder stay";
+    EXPECT_TRUE(QFileInfo(in(userDataDirectory(), "config.ini")).isFile())
+        << "plain files of the data folder stay";
 }
 
 TEST(Uninstall, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
@@ -127,7 +139,8 @@ TEST(Uninstall, DeletesNothingInAFolderThatIsNoInstallRoot) {
 
     EXPECT_TRUE(product.uninstall());
 
-    for (const char *kept : {"wrenkit", "wrenkit.pending", "holiday.jpg", "2.0.0/manifest.xml", "2.0.0/libquorvia.so"})
+    for (const char *kept :
+         {"wrenkit", "wrenkit.pending", "holiday.jpg", "2.0.0/manifest.xml", "2.0.0/libquorvia.so"})
         EXPECT_TRUE(QFileInfo(in(downloads, kept)).isFile()) << kept;
 }
 
@@ -138,7 +151,8 @@ TEST(Uninstall, RootOfTheRegisteredToolWithoutVersionsFile) {
     const QString root = sandbox.home().root() + QStringLiteral("/Quorvia");
     const QString elsewhere = sandbox.home().root() + QStringLiteral("/shared/1.0.3");
     ASSERT_TRUE(producttest::installVersion(root, QStringLiteral("1.0.2")));
-    ASSERT_TRUE(producttest::installVersion(sandbox.home().root() + QStringLiteral("/shared"), QStringLiteral("1.0.3")));
+    ASSERT_TRUE(producttest::installVersion(sandbox.home().root() + QStringLiteral("/shared"),
+                                            QStringLiteral("1.0.3")));
     ASSERT_TRUE(QFile::link(elsewhere, in(root, "1.0.3")));
     ASSERT_TRUE(testsupport::writeFile(in(root, "notes.txt"), "mine"));
     CProduct product(root);
@@ -150,7 +164,8 @@ TEST(Uninstall, RootOfTheRegisteredToolWithoutVersionsFile) {
     EXPECT_FALSE(exists(in(root, "wrenkit")));
     EXPECT_FALSE(exists(in(root, "1.0.2")));
     EXPECT_FALSE(exists(in(root, "1.0.3")));
-    EXPECT_TRUE(QFileInfo(in(elsewhere, "manifest.xml")).isFile()) << "the link's target is not the install's";
+    EXPECT_TRUE(QFileInfo(in(elsewhere, "manifest.xml")).isFile())
+        << "the link's target is not the install's";
     EXPECT_TRUE(QFileInfo(in(root, "notes.txt")).isFile());
     EXPECT_TRUE(registeredToolPath().isEmpty());
 }

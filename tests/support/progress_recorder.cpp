@@ -68,7 +68,11 @@ QStringList ProgressRecorder::describe() const {
     for (const Call &call : calls()) {
         switch (call.kind) {
         case Call::Progress:
-            out << QStringLiteral("P %1 %2 %3 %4").arg(call.stage).arg(call.code).arg(call.fraction).arg(call.text);
+            out << QStringLiteral("P %1 %2 %3 %4")
+                       .arg(call.stage)
+                       .arg(call.code)
+                       .arg(call.fraction)
+                       .arg(call.text);
             break;
         case Call::Started:
             out << QStringLiteral("started");

@@ -14,7 +14,7 @@ namespace testsupport {
 /// A ProgressListener that keeps every call, from any thread, in the order the
 /// calls arrived, so a test can compare the whole sequence a pipeline produced.
 class ProgressRecorder final : public ProgressListener {
-public:
+  public:
     struct Call {
         enum Kind { Progress, Started, DownloadFinished, InstallFinished };
         Kind kind = Progress;
@@ -42,7 +42,7 @@ public:
     /// "started", "download ok|failed", "install ok|failed".
     QStringList describe() const;
 
-private:
+  private:
     void record(const Call &call);
 
     mutable std::mutex mutex_;

@@ -49,21 +49,24 @@ int main(int argc, char **argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
     parser.addHelpOption();
-    const QCommandLineOption product(QStringLiteral("product"), QStringLiteral("The product folder to publish."),
-                                     QStringLiteral("dir"));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("The product version, such as 1.2.0."),
+    const QCommandLineOption product(QStringLiteral("product"),
+                                     QStringLiteral("The product folder to publish."), QStringLiteral("dir"));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("The product version, such as 1.2.0."),
                                      QStringLiteral("version"));
     const QCommandLineOption package(
         QStringLiteral("package"),
-        QStringLiteral("A package: its name, its own version and the top-level entries it carries. Repeat it; "
-                       "packages install in the order given."),
+        QStringLiteral(
+            "A package: its name, its own version and the top-level entries it carries. Repeat it; "
+            "packages install in the order given."),
         QStringLiteral("name=version:entry[,entry...]"));
     const QCommandLineOption entry(QStringLiteral("entry"),
                                    QStringLiteral("The entry library, relative to the product folder."),
                                    QStringLiteral("file"));
-    const QCommandLineOption function(QStringLiteral("function"),
-                                      QStringLiteral("The function the entry library exports to start the product."),
-                                      QStringLiteral("name"));
+    const QCommandLineOption function(
+        QStringLiteral("function"),
+        QStringLiteral("The function the entry library exports to start the product."),
+        QStringLiteral("name"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("The server tree to write into."),
                                  QStringLiteral("dir"));
     const QCommandLineOption offer(QStringLiteral("offer"),
@@ -73,8 +76,9 @@ int main(int argc, char **argv) {
     const QCommandLineOption rule(QStringLiteral("rule"),
                                   QStringLiteral("The rule identifier sent back with the offer (default 1)."),
                                   QStringLiteral("number"), QStringLiteral("1"));
-    const QCommandLineOption replace(QStringLiteral("replace"),
-                                     QStringLiteral("Allow an already published package or manifest to change."));
+    const QCommandLineOption replace(
+        QStringLiteral("replace"),
+        QStringLiteral("Allow an already published package or manifest to change."));
     parser.addOptions({product, version, package, entry, function, out, offer, rule, replace});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
@@ -85,7 +89,8 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument \"%1\"; see --help").arg(parser.positionalArguments().first()));
+        printError(QStringLiteral("unexpected argument \"%1\"; see --help")
+                       .arg(parser.positionalArguments().first()));
         return kExitBadInput;
     }
 
@@ -103,8 +108,8 @@ int main(int argc, char **argv) {
         printError(QStringLiteral("--rule \"%1\" is not a whole number").arg(parser.value(rule)));
         return kExitBadInput;
     }
-    if (!request.publishes() && (parser.isSet(version) || parser.isSet(package) || parser.isSet(entry)
-                                 || parser.isSet(function) || request.replace)) {
+    if (!request.publishes() && (parser.isSet(version) || parser.isSet(package) || parser.isSet(entry) ||
+                                 parser.isSet(function) || request.replace)) {
         printError(QStringLiteral("--product is required to publish a version"));
         return kExitBadInput;
     }
@@ -121,7 +126,10 @@ int main(int argc, char **argv) {
     PublishResult result;
     QString error;
     bool badInput = false;
-    if (!publish(request, &result, &error, &badInput)) {
+    const bool published = publish(request, &result, &error, &badInput);
+    for (const QString &warning : result.warnings)
+        std::fprintf(stderr, "wrenkit-publish: warning: %s\n", warning.toLocal8Bit().constData());
+    if (!published) {
         printError(error);
         return badInput ? kExitBadInput : kExitFailed;
     }

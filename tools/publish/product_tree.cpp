@@ -48,7 +48,8 @@ bool ProductTree::scan(const QString &root, QString *error) {
         return false;
     }
     const QDir rootDir(rootInfo.absoluteFilePath());
-    QDirIterator it(rootDir.absolutePath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(rootDir.absolutePath(),
+                    QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
@@ -58,7 +59,8 @@ bool ProductTree::scan(const QString &root, QString *error) {
         entry.relativePath = rootDir.relativeFilePath(entry.absolutePath);
         const QString bad = unpublishableCharacter(entry.relativePath);
         if (!bad.isEmpty()) {
-            *error = QStringLiteral("\"%1\" cannot be published: its path holds %2").arg(entry.relativePath, bad);
+            *error =
+                QStringLiteral("\"%1\" cannot be published: its path holds %2").arg(entry.relativePath, bad);
             return false;
         }
         if (info.isSymLink()) {
@@ -75,9 +77,10 @@ bool ProductTree::scan(const QString &root, QString *error) {
                 return false;
             }
         } else {
-            *error = QStringLiteral("\"%1\" is a special file (device, pipe or socket); packages carry only plain "
-                                    "files and folders")
-                         .arg(entry.relativePath);
+            *error =
+                QStringLiteral("\"%1\" is a special file (device, pipe or socket); packages carry only plain "
+                               "files and folders")
+                    .arg(entry.relativePath);
             return false;
         }
         entry.mode = modeOf(info);
@@ -109,9 +112,8 @@ std::vector<ProductEntry> ProductTree::entriesUnder(const QString &topLevelName)
 }
 
 const ProductEntry *ProductTree::find(const QString &relativePath) const {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), relativePath,
-                                     [](const ProductEntry &entry, const QString &path) {
-                                         return entry.relativePath < path;
-                                     });
+    const auto it = std::lower_bound(
+        entries_.begin(), entries_.end(), relativePath,
+        [](const ProductEntry &entry, const QString &path) { return entry.relativePath < path; });
     return it != entries_.end() && it->relativePath == relativePath ? &*it : nullptr;
 }

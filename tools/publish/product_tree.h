@@ -24,7 +24,7 @@ struct ProductEntry {
 /// they are refused here already, as are names the manifest's integrity list
 /// cannot carry. One thread.
 class ProductTree {
-public:
+  public:
     /// Reads the folder `root` recursively without following links. False, with
     /// the first problem in `error`, when the folder is missing or holds an entry
     /// that cannot be published.
@@ -37,6 +37,6 @@ public:
     /// The entry at `relativePath` ("/"-separated), or nullptr.
     const ProductEntry *find(const QString &relativePath) const;
 
-private:
+  private:
     std::vector<ProductEntry> entries_; // sorted by relativePath
 };

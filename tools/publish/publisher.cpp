@@ -58,17 +58,22 @@ bool checkProduct(const PublishRequest &request, const ProductTree &tree,
     // differs from the folder the publisher tested.
     for (const QString &name : tree.topLevelNames()) {
         if (!packed.contains(name)) {
-            *error = QStringLiteral("\"%1\" of the product folder is in no package; name it in a --package").arg(name);
+            *error = QStringLiteral("\"%1\" of the product folder is in no package; name it in a --package")
+                         .arg(name);
             return false;
         }
     }
 
-    const QString entryFile = QDir::cleanPath(request.entryFile);
-    const ProductEntry *entry = tree.find(entryFile);
-    if (QDir::isAbsolutePath(entryFile) || entryFile.startsWith(QLatin1String("../")) || entry == nullptr
-        || entry->directory) {
+    // Only a path inside the folder can be found here, so an absolute path or
+    // one climbing out with ".." is reported as missing too.
+    const ProductEntry *entry = tree.find(QDir::cleanPath(request.entryFile));
+    if (entry == nullptr) {
         *error = QStringLiteral("the entry file \"%1\" does not exist in the product folder \"%2\"")
                      .arg(request.entryFile, request.productDirectory);
+        return false;
+    }
+    if (entry->directory) {
+        *error = QStringLiteral("the entry file \"%1\" is a folder, not a library").arg(request.entryFile);
         return false;
     }
     return true;
@@ -105,6 +110,13 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         std::vector<std::vector<ProductEntry>> contents;
         if (!tree.scan(request.productDirectory, error) || !checkProduct(request, tree, &contents, error))
             return false;
+        // Installing a version stages the tool it carries into the install root;
+        // without one, installed tools never update themselves.
+        const ProductEntry *tool = tree.find(QStringLiteral("wrenkit"));
+        if (tool == nullptr || tool->directory || (tool->mode & 0100) == 0)
+            result->warnings << QStringLiteral(
+                "the product folder holds no executable \"wrenkit\" at its top; "
+                "installs of this version will not update the tool");
 
         *badInput = false;
         std::vector<ManifestPackage> manifestPackages;
@@ -135,8 +147,8 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
             manifestPackages.push_back(package);
         }
 
-        const QByteArray manifest = manifestDocument(request.version, manifestPackages,
-                                                     QDir::cleanPath(request.entryFile), request.entryFunction);
+        const QByteArray manifest = manifestDocument(
+            request.version, manifestPackages, QDir::cleanPath(request.entryFile), request.entryFunction);
         const QString manifestTarget = servertree::manifestPath(out, request.version);
         if (!servertree::writeAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
             removeStaged(staged);
@@ -149,9 +161,10 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         if (!request.replace) {
             for (const Staged &file : staged) {
                 if (QFileInfo::exists(file.target) && md5Of(file.target) != md5Of(file.partial)) {
-                    *error = QStringLiteral("\"%1\" is already published with other content; give the package or "
-                                            "version a new version, or pass --replace")
-                                 .arg(relativeTo(out, file.target));
+                    *error =
+                        QStringLiteral("\"%1\" is already published with other content; give the package or "
+                                       "version a new version, or pass --replace")
+                            .arg(relativeTo(out, file.target));
                     *badInput = true;
                     removeStaged(staged);
                     return false;
@@ -171,11 +184,13 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         for (const ManifestPackage &package : manifestPackages) {
             result->lines << QStringLiteral("package %1 %2: %3 (md5 %4, %5 files)")
                                  .arg(package.name, package.version,
-                                      relativeTo(out, servertree::packagePath(out, package.name, package.version)),
+                                      relativeTo(out,
+                                                 servertree::packagePath(out, package.name, package.version)),
                                       package.md5)
                                  .arg(package.files.size());
         }
-        result->lines << QStringLiteral("manifest %1: %2").arg(request.version, relativeTo(out, manifestTarget));
+        result->lines
+            << QStringLiteral("manifest %1: %2").arg(request.version, relativeTo(out, manifestTarget));
     }
 
     *badInput = false;
@@ -188,7 +203,8 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         {servertree::updatePath(out, QStringLiteral("acquire")), QByteArray()},
         {servertree::updatePath(out, QStringLiteral("report")), QByteArray()},
         {servertree::statisticsPath(out), QByteArray()},
-        {servertree::updatePath(out, QStringLiteral("check4update")), servertree::checkAnswer(offer, request.rule)},
+        {servertree::updatePath(out, QStringLiteral("check4update")),
+         servertree::checkAnswer(offer, request.rule)},
     };
     for (const auto &file : fixedFiles) {
         if (!servertree::writeAtomically(file.path, file.bytes, error))

@@ -8,6 +8,8 @@
 /// What a publishing run did, for the report on standard output.
 struct PublishResult {
     QStringList lines;
+    /// Things that do not stop publishing but that the publisher should know.
+    QStringList warnings;
 };
 
 /// Carries out `request`: checks every input before anything is written, then

@@ -13,7 +13,7 @@ struct archive;
 /// where the installer reads the executable bit back) and their modification
 /// time. Owns the archive handle. One thread.
 class SevenZipWriter {
-public:
+  public:
     SevenZipWriter();
     ~SevenZipWriter();
     SevenZipWriter(const SevenZipWriter &) = delete;
@@ -30,7 +30,7 @@ public:
     bool finish();
     QString errorString() const { return error_; }
 
-private:
+  private:
     bool fail(const QString &what);
 
     struct Deleter {

@@ -107,7 +107,8 @@ while :; do
   # Another process may take a free port between the look and the bind; only a
   # port chosen here is given up for another.
   if [ -n "$port" ] || [ "$attempts" -ge 10 ] || ! grep -q "Address already in use" "$state/error.log" "$state/start.log" 2>/dev/null; then
-    cat "$state/start.log" "$state/error.log" >&2 2>/dev/null || true
+    # nginx reports on standard error as well as in its log; show one of them.
+    if [ -s "$state/start.log" ]; then cat "$state/start.log" >&2; else cat "$state/error.log" >&2 || true; fi
     fail "nginx did not start (configuration: $state/nginx.conf)"
   fi
   : > "$state/error.log"

@@ -1,0 +1,55 @@
+#include "app/mode_workers.h"
+
+#include "app/registered_tool.h"
+#include "app/run_options.h"
+#include "bootstrap/embedded_package.h"
+#include "bootstrap/product.h"
+#include "i18n/string_table.h"
+#include "platform/executable.h"
+
+#include <QFileInfo>
+
+namespace {
+
+/// A product is installed when the registered tool copy exists and its root
+/// lists at least one version.
+bool productIsInstalled() {
+    const QString tool = registeredToolPath();
+    if (tool.isEmpty())
+        return false;
+    CProduct installed(QFileInfo(tool).absolutePath());
+    return installed.loadLocal();
+}
+
+} // namespace
+
+bool installWorker(const WorkerContext &context) {
+    ProgressListener &listener = *context.listener;
+    // A silent install is run by scripts that must not replace a product the
+    // user already has.
+    if (context.silent && productIsInstalled()) {
+        listener.onProgress(0, -100, StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")),
+                            0.01f);
+        return false;
+    }
+    const qint64 maxSpeed = maxSpeedArgument(context.arguments);
+    const QString root = context.silent ? platform::executableDirectory() : context.installPath;
+    CProduct product(root, &listener);
+    if (!product.prepareEnvironment())
+        return false;
+    if (hasEmbeddedPackage()) {
+        if (!product.useBuiltInVersion())
+            return false;
+    } else {
+        connectivityStep(listener);
+        if (!product.loadRemote(QStringLiteral("0.0.0")))
+            return false;
+    }
+    if (!product.install(maxSpeed))
+        return false;
+    if (!product.registerProduct(CProduct::RegisterAll))
+        return false;
+    if (!context.silent)
+        product.createShortcuts();
+    return true;
+}
