@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -21,14 +20,32 @@ QByteArray devicePath(const QString &deviceLink) {
     return target.isEmpty() ? QByteArray() : QFile::encodeName(target);
 }
 
-// Device paths of the entries of `classDir` whose names match `namePattern`
-// and that have a device link, in name order, without repeats.
-QList<QByteArray> classDevicePaths(const QString &classDir, const QRegularExpression &namePattern) {
+// Plain name tests rather than regular expressions: the inventory runs on a
+// thread of its own that may still be reading while the process exits, and the
+// regular-expression engine keeps per-thread state in Qt globals that exit
+// tears down first.
+bool anyName(const QString &) { return true; }
+
+/// "card" followed by one or more decimal digits, as the sound and DRM classes
+/// name whole devices (connectors and sub-devices carry suffixes).
+bool isCardName(const QString &name) {
+    if (!name.startsWith(QLatin1String("card")) || name.size() == 4)
+        return false;
+    for (int i = 4; i < name.size(); ++i) {
+        if (name.at(i) < QLatin1Char('0') || name.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// Device paths of the entries of `classDir` whose names `accept` takes and
+// that have a device link, in name order, without repeats.
+QList<QByteArray> classDevicePaths(const QString &classDir, bool (*accept)(const QString &)) {
     QList<QByteArray> paths;
     const QDir dir(classDir);
     const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     for (const QString &name : names) {
-        if (!namePattern.match(name).hasMatch())
+        if (!accept(name))
             continue;
         const QByteArray path = devicePath(dir.filePath(name + QStringLiteral("/device")));
         if (!path.isEmpty() && !paths.contains(path))
@@ -49,13 +66,10 @@ DeviceInventory readDeviceInventory() {
     for (const QString &uuid : uuids)
         inventory.filesystemIds.append(uuid.toUtf8());
     inventory.systemId = readTrimmed(QStringLiteral("/etc/machine-id"));
-    static const QRegularExpression anyName(QStringLiteral("."));
-    static const QRegularExpression soundCard(QStringLiteral("^card[0-9]+$"));
     // Graphics cards only, not their connectors ("card0-HDMI-A-1").
-    static const QRegularExpression videoCard(QStringLiteral("^card[0-9]+$"));
     inventory.diskDeviceIds = classDevicePaths(QStringLiteral("/sys/block"), anyName);
-    inventory.soundDeviceIds = classDevicePaths(QStringLiteral("/sys/class/sound"), soundCard);
-    inventory.videoDeviceIds = classDevicePaths(QStringLiteral("/sys/class/drm"), videoCard);
+    inventory.soundDeviceIds = classDevicePaths(QStringLiteral("/sys/class/sound"), isCardName);
+    inventory.videoDeviceIds = classDevicePaths(QStringLiteral("/sys/class/drm"), isCardName);
     return inventory;
 }
 
