@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/mode_verbs.h"
 #include "app/resolvers.h"
+#include "stat/run_exit_code.h"
 
 #include <QFile>
 #include <QString>
@@ -38,5 +39,9 @@ int runEntry(int argc, char **argv) {
     // There is no raw command line on this system: the tail is rebuilt from the
     // arguments so that splitting it gives them back.
     const std::u16string tail = joinCommandLine(QString(), arguments.mid(1)).toStdU16String();
-    return run(tail.c_str());
+    const int exitCode = run(tail.c_str());
+    // Exit-time shutdown of the statistics sender may have to end the process
+    // itself; it then ends it with this run's code, never with a made-up success.
+    setRunExitCode(exitCode);
+    return exitCode;
 }

@@ -11,8 +11,13 @@ target_link_libraries(app_fixture_probe PRIVATE wrenkit_core)
 qt5_add_binary_resources(app_fixture_embedded_package ${test_dir}/fixtures/embedded_package.qrc
   DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc)
 
-add_dependencies(${target} app_fixture_echo_argv app_fixture_probe app_fixture_embedded_package)
+# The stand-in product library of the product tests serves as the installed
+# version that the launcher would start.
+add_dependencies(${target} app_fixture_echo_argv app_fixture_probe app_fixture_embedded_package
+  wrenkit_test_product)
 target_compile_definitions(${target} PRIVATE
   ECHO_ARGV_PATH="$<TARGET_FILE:app_fixture_echo_argv>"
   APP_PROBE_PATH="$<TARGET_FILE:app_fixture_probe>"
-  EMBEDDED_PACKAGE_RCC="${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc")
+  EMBEDDED_PACKAGE_RCC="${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc"
+  WRENKIT_TEST_PRODUCT_PATH="$<TARGET_FILE:wrenkit_test_product>"
+  WRENKIT_LIBRARY_HOLDER_PATH="$<TARGET_FILE:wrenkit_library_holder>")

@@ -5,6 +5,7 @@
 #include "bootstrap/shortcuts.h"
 #include "platform/special_folders.h"
 #include "tests/app/app_fixtures.h"
+#include "tests/bootstrap/product_fixture.h"
 #include "tests/support/mode_locks.h"
 
 #include <QProcess>
@@ -60,42 +61,63 @@ TEST(ResolveVerb, MatchesExactVerbsWithEnoughArguments) {
     }
 }
 
-// Lays out what the later resolvers would claim a run for: an installed
-// version beside the tool and a registered copy that records its start.
+// Lays out what the later resolvers would claim a run for: optionally an
+// intact installed version beside the tool (its entry function records that it
+// ran), and a registered copy that records its start.
 struct InstalledLayout {
     testsupport::ScopedTempDir root;
     QString tool;
     QString registered;
     QString record;
+    QString productRecord;
 
-    InstalledLayout() {
+    explicit InstalledLayout(bool withInstalledVersion) {
         tool = testsupport::copyTool(root.filePath("install"));
-        testsupport::writeFile(root.filePath("install/versions.ini"), "[General]\nversions=1.0.0\n");
-        testsupport::writeFile(root.filePath("install/1.0.0/manifest.xml"), "<manifest/>");
+        if (withInstalledVersion) {
+            EXPECT_TRUE(producttest::installVersion(root.filePath("install"), QStringLiteral("1.0.0")));
+            EXPECT_TRUE(producttest::writeVersionsIni(root.filePath("install"), QStringLiteral("1.0.0")));
+        }
         registered = apptest::copyExecutable(apptest::echoFixturePath(), root.filePath("registered"),
                                              QStringLiteral("wrenkit"));
         record = root.filePath("record.txt");
+        productRecord = root.filePath("product-record.txt");
         apptest::writeUninstallValue(QStringLiteral("UninstallString"),
                                      joinCommandLine(registered, {QStringLiteral("uninstall")}));
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = apptest::echoEnvironment(record);
+        env.insert(QStringLiteral("WRENKIT_TEST_PRODUCT_RECORD"), productRecord);
+        env.insert(QStringLiteral("WRENKIT_TEST_PRODUCT_RESULT"), QStringLiteral("42"));
+        return env;
     }
 };
 
 TEST(ResolverOrder, VerbWinsOverInstalledVersionAndRegisteredCopy) {
-    InstalledLayout layout;
+    InstalledLayout layout(true);
     const QString made = layout.root.filePath("made/by/verb");
 
-    const ChildResult result =
-        runChild(layout.tool, {"createDirectory", made}, apptest::echoEnvironment(layout.record));
+    const ChildResult result = runChild(layout.tool, {"createDirectory", made}, layout.environment());
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_TRUE(QFileInfo(made).isDir());
+    EXPECT_FALSE(QFile::exists(layout.productRecord)) << "the installed version must not have been launched";
+    EXPECT_FALSE(QFile::exists(layout.record)) << "the registered copy must not have been started";
+}
+
+TEST(ResolverOrder, InstalledVersionWinsOverRegisteredCopy) {
+    InstalledLayout layout(true);
+
+    const ChildResult result = runChild(layout.tool, {"wrenkit:open"}, layout.environment());
+
+    EXPECT_EQ(result.exitCode, 42) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(layout.productRecord));
     EXPECT_FALSE(QFile::exists(layout.record)) << "the registered copy must not have been started";
 }
 
 TEST(ResolverOrder, RegisteredCopyIsStartedWhenNothingElseClaimsTheRun) {
-    InstalledLayout layout;
+    InstalledLayout layout(false);
 
-    const ChildResult result = runChild(layout.tool, {}, apptest::echoEnvironment(layout.record));
+    const ChildResult result = runChild(layout.tool, {}, layout.environment());
 
     EXPECT_EQ(result.exitCode, 0);
     ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(layout.record).isEmpty(); }, 30000));

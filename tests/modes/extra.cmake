@@ -13,3 +13,9 @@ endif()
 add_dependencies(${target} wrenkit_update_listener)
 target_compile_definitions(${target} PRIVATE
   WRENKIT_UPDATE_LISTENER_PATH="$<TARGET_FILE:wrenkit_update_listener>")
+
+# The offline installer variant, when this build makes it.
+if(TARGET wrenkit_offline)
+  add_dependencies(${target} wrenkit_offline)
+  target_compile_definitions(${target} PRIVATE WRENKIT_OFFLINE_TOOL_PATH="$<TARGET_FILE:wrenkit_offline>")
+endif()

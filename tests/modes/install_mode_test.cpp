@@ -11,7 +11,6 @@
 #include "wrenkit_config.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 
 namespace {
 
@@ -67,7 +66,9 @@ TEST_F(InstallMode, SilentInstallBesideTheToolRegistersTheProduct) {
     EXPECT_TRUE(handler.contains("MimeType=x-scheme-handler/wrenkit")) << handler.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(platform::desktopLocation()).filePath(shortcutFileName())));
 
-    EXPECT_EQ(runEventActs().filter(QRegularExpression("^10[134]$")), QStringList{"104"});
+    // Download started and finished, then the run's end; a headless run leaves
+    // out the events of the progress page.
+    EXPECT_EQ(runEventActs(), (QStringList{"112", "110", "104"}));
     const modetest::Event finished = runEvent(QStringLiteral("104"));
     EXPECT_EQ(finished.details.value("is_silent"), QVariant(true));
     EXPECT_EQ(finished.details.value("first_string").toString(), QStringLiteral("0"));

@@ -1,10 +1,12 @@
-// The embedded way onto the disk with the real offline package: the sample
-// product and the tool, packed at build time and compiled into this program
-// exactly as into build/wrenkit-offline. No server exists in these tests.
+// The embedded way onto the disk with the real offline package: the demo
+// product's built-in version as published into its server tree (the product
+// library, the tool and the assets), compiled into this program exactly as into
+// build/wrenkit-offline. No server exists in these tests.
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/phases_status.h"
 #include "bootstrap/product.h"
 #include "bootstrap/update_check.h"
+#include "bootstrap/version.h"
 #include "i18n/string_table.h"
 #include "net/download_bases.h"
 #include "res/resource.h"
@@ -13,6 +15,7 @@
 #include "tests/support/progress_recorder.h"
 #include "tests/support/sandbox.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +33,12 @@ using Call = ProgressRecorder::Call;
 
 const QString kVersion = QStringLiteral(WRENKIT_OFFLINE_VERSION);
 
-QString stageDir(const QString &package) {
-    return QStringLiteral(WRENKIT_OFFLINE_STAGE_DIR) + QLatin1Char('/') + package;
-}
+#ifdef WRENKIT_OFFLINE_DEMO_DIR
+/// The product folder the carried version was published from.
+const QString kProductDir = QStringLiteral(WRENKIT_OFFLINE_DEMO_DIR);
+#else
+const QString kProductDir;
+#endif
 
 QString cacheFile(const QString &package) {
     return userDataDirectory() + QStringLiteral("/packages/%1/%2.7z").arg(package, kVersion);
@@ -52,12 +58,21 @@ QByteArray embeddedArchive(const QString &package) {
     return loadResource(QStringLiteral("res/package/%1/%1_%2.7z").arg(package, kVersion));
 }
 
-/// What a version directory holds after installing the packed product.
+/// What a version directory holds after installing the carried product: the
+/// product folder it was published from, plus its manifest.
 testsupport::Tree expectedTree() {
-    testsupport::Tree tree = testsupport::readTree(stageDir(QStringLiteral("core")));
-    tree.merge(testsupport::readTree(stageDir(QStringLiteral("data"))));
+    testsupport::Tree tree = testsupport::readTree(kProductDir);
     tree[QStringLiteral("manifest.xml")] = loadResource(QStringLiteral("res/package/%1.xml").arg(kVersion));
     return tree;
+}
+
+/// The packages the carried manifest names, in its order.
+std::vector<Package> carriedPackages() {
+    CProduct owner(QStringLiteral("/nonexistent"));
+    CVersion version(owner, nullptr, kVersion);
+    if (!version.parseManifest(loadResource(QStringLiteral("res/package/%1.xml").arg(kVersion))))
+        return {};
+    return version.packages();
 }
 
 struct Line {
@@ -91,6 +106,11 @@ void expectLines(const ProgressRecorder &recorder, const std::vector<Line> &expe
 class OfflineInstall : public testing::Test {
   protected:
     void SetUp() override {
+        // These cases know the demo product: its folder, its two packages
+        // ("core", then "assets") and what it prints.
+        if (kProductDir.isEmpty())
+            GTEST_SKIP()
+                << "the offline variant carries another product than the demo (WRENKIT_OFFLINE_TREE)";
         ASSERT_TRUE(hasEmbeddedPackage());
         ASSERT_TRUE(currentUpdateInfo().empty) << "no update check runs in the embedded way";
     }
@@ -110,7 +130,7 @@ TEST_F(OfflineInstall, InstallsTheCarriedProductAndItsToolWhichThenLaunchesIt) {
     const QString versionDir = QDir(root()).filePath(kVersion);
     EXPECT_EQ(testsupport::readTree(versionDir), expectedTree());
     EXPECT_EQ(versionsLine(root()), kVersion);
-    for (const QString &package : {QStringLiteral("core"), QStringLiteral("data")})
+    for (const QString &package : {QStringLiteral("core"), QStringLiteral("assets")})
         EXPECT_EQ(testsupport::readFile(cacheFile(package)), embeddedArchive(package))
             << package.toStdString();
     // The tool staged in the root is the plain one the package carries.
@@ -124,7 +144,7 @@ TEST_F(OfflineInstall, InstallsTheCarriedProductAndItsToolWhichThenLaunchesIt) {
                             {2, 0, "rc_str_extractStart", 0.1f},
                             {2, 0, "rc_str_extractStart", 0.1f},
                             {3, 0, "rc_str_installStart", 0.8f, QStringLiteral("core")},
-                            {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("data")}});
+                            {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("assets")}});
     // The start and finish notices belong to the online way only.
     for (const Call &call : recorder_.calls())
         EXPECT_EQ(call.kind, Call::Progress);
@@ -134,11 +154,12 @@ TEST_F(OfflineInstall, InstallsTheCarriedProductAndItsToolWhichThenLaunchesIt) {
         testsupport::runChild(root() + "/wrenkit", {QStringLiteral("hello"), QStringLiteral("w\u00f6rld")});
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    // The tail is the command line after the program, as the product receives it.
-    EXPECT_TRUE(run.out.contains("QuorviaMain:")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("hello w\xc3\xb6rld\n")) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains("greeting: Hello from the Quorvia sample product."))
+    // The product names its version; the tail is the command line after the
+    // program, as the product receives it. (The test program runs offscreen, so
+    // the product only prints.)
+    EXPECT_TRUE(run.out.startsWith("Quorvia " + kVersion.toUtf8() + "\nCommand line: "))
         << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("hello w\xc3\xb6rld\n")) << run.out.toStdString();
 }
 
 TEST_F(OfflineInstall, TheListedVersionsDirectoryReceivesTheCarriedPackage) {
@@ -162,10 +183,11 @@ TEST_F(OfflineInstall, AFailedCopyStillReachesTheInstallPhase) {
         testsupport::ScopedTempDir place;
         const QString root = place.filePath(QStringLiteral("Quorvia"));
         ProgressRecorder recorder;
-        // A folder where the copy of "data" must go makes that copy fail.
-        ASSERT_TRUE(QDir().mkpath(cacheFile(QStringLiteral("data")) + ".partial"));
+        // A folder where the copy of "assets" must go makes that copy fail.
+        ASSERT_TRUE(QDir().mkpath(cacheFile(QStringLiteral("assets")) + ".partial"));
         if (c.cached) {
-            ASSERT_TRUE(testsupport::writeFile(cacheFile(QStringLiteral("data")), embeddedArchive("data")));
+            ASSERT_TRUE(
+                testsupport::writeFile(cacheFile(QStringLiteral("assets")), embeddedArchive("assets")));
         }
 
         CProduct product(root, &recorder);
@@ -178,17 +200,17 @@ TEST_F(OfflineInstall, AFailedCopyStillReachesTheInstallPhase) {
                                    {2, 0, "rc_str_extractStart", 0.1f},
                                    {2, 0, "rc_str_extractStart", 0.1f},
                                    {3, 0, "rc_str_installStart", 0.8f, QStringLiteral("core")},
-                                   {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("data")}});
+                                   {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("assets")}});
             EXPECT_EQ(versionsLine(root), kVersion);
         } else {
             EXPECT_FALSE(installed);
             expectLines(recorder, {{1, 0, "rc_str_extractStart", 0.05f},
                                    {2, 0, "rc_str_extractStart", 0.1f},
                                    {2, 0, "rc_str_extractStart", 0.1f},
-                                   {5, -4, "rc_str_extractFailed", 0.1f, QStringLiteral("data")},
+                                   {5, -4, "rc_str_extractFailed", 0.1f, QStringLiteral("assets")},
                                    {3, 0, "rc_str_installStart", 0.8f, QStringLiteral("core")},
-                                   {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("data")},
-                                   {3, 0, "rc_str_installFailed", 0.89f, QStringLiteral("data")}});
+                                   {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("assets")},
+                                   {3, 0, "rc_str_installFailed", 0.89f, QStringLiteral("assets")}});
             // The package copied before the failure is in the cache and installed.
             EXPECT_EQ(testsupport::readFile(cacheFile(QStringLiteral("core"))), embeddedArchive("core"));
             EXPECT_TRUE(QFileInfo::exists(root + "/" + kVersion + "/libquorvia.so"));
@@ -204,19 +226,27 @@ TEST(OfflineVariant, OnlyTheOfflineToolCarriesThePackage) {
     ASSERT_FALSE(offline.isEmpty());
     ASSERT_FALSE(plain.isEmpty());
     const QByteArray manifest = loadResource(QStringLiteral("res/package/%1.xml").arg(kVersion));
-    ASSERT_TRUE(manifest.contains("function=\"QuorviaMain\"")) << manifest.toStdString();
+    ASSERT_TRUE(manifest.contains("<Entry ")) << manifest.toStdString();
     // The resources are stored uncompressed, so their bytes appear as they are.
     EXPECT_TRUE(offline.contains(manifest));
     EXPECT_FALSE(plain.contains(manifest));
-    for (const QString &package : {QStringLiteral("core"), QStringLiteral("data")}) {
-        const QByteArray archive = embeddedArchive(package);
-        ASSERT_FALSE(archive.isEmpty()) << package.toStdString();
-        EXPECT_TRUE(offline.contains(archive)) << package.toStdString();
-        EXPECT_FALSE(plain.contains(archive.left(4096))) << package.toStdString();
+    const std::vector<Package> packages = carriedPackages();
+    ASSERT_FALSE(packages.empty());
+    for (const Package &package : packages) {
+        const QByteArray archive =
+            loadResource(QStringLiteral("res/package/%1/%1_%2.7z").arg(package.name(), package.version()));
+        ASSERT_FALSE(archive.isEmpty()) << package.name().toStdString();
+        // What is carried is what the manifest names, byte for byte.
+        EXPECT_EQ(QCryptographicHash::hash(archive, QCryptographicHash::Md5), package.md5())
+            << package.name().toStdString();
+        EXPECT_TRUE(offline.contains(archive)) << package.name().toStdString();
+        EXPECT_FALSE(plain.contains(archive.left(4096))) << package.name().toStdString();
     }
 }
 
 TEST(OfflineVariant, InstallsSilentlyBesideItselfWithoutAServer) {
+    if (kProductDir.isEmpty())
+        GTEST_SKIP() << "the offline variant carries another product than the demo (WRENKIT_OFFLINE_TREE)";
     // A silent install puts the product into the folder the installer runs from.
     testsupport::ScopedTempDir dir;
     const QString root = dir.filePath(QStringLiteral("Quorvia"));
@@ -242,7 +272,7 @@ TEST(OfflineVariant, InstallsSilentlyBesideItselfWithoutAServer) {
 #else
 
 TEST(OfflineVariant, NotBuilt) {
-    GTEST_SKIP() << "the offline variant was not built (7z missing at configure time)";
+    GTEST_SKIP() << "the offline variant was not built (no demo product and no WRENKIT_OFFLINE_TREE)";
 }
 
 #endif

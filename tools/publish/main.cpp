@@ -114,13 +114,13 @@ int main(int argc, char **argv) {
         return kExitBadInput;
     }
     for (const QString &text : parser.values(package)) {
-        PackageSpec spec;
+        PackageSplit split;
         QString error;
-        if (!parsePackageSpec(text, &spec, &error)) {
+        if (!parsePackageSplit(text, &split, &error)) {
             printError(error);
             return kExitBadInput;
         }
-        request.packages.push_back(spec);
+        request.packages.push_back(split);
     }
 
     PublishResult result;

@@ -31,19 +31,19 @@ bool fail(QString *error, const QString &why) {
 
 } // namespace
 
-bool parsePackageSpec(const QString &text, PackageSpec *spec, QString *error) {
+bool parsePackageSplit(const QString &text, PackageSplit *split, QString *error) {
     const int equals = text.indexOf(QLatin1Char('='));
     const int colon = text.indexOf(QLatin1Char(':'), equals + 1);
     if (equals <= 0 || colon < 0)
         return fail(
             error,
             QStringLiteral("--package \"%1\" is not of the form name=version:entry[,entry...]").arg(text));
-    spec->name = text.left(equals);
-    spec->version = text.mid(equals + 1, colon - equals - 1);
-    spec->entries.clear();
+    split->name = text.left(equals);
+    split->version = text.mid(equals + 1, colon - equals - 1);
+    split->entries.clear();
     for (const QString &entry : text.mid(colon + 1).split(QLatin1Char(','))) {
         if (!entry.isEmpty())
-            spec->entries << entry;
+            split->entries << entry;
     }
     return true;
 }
@@ -75,7 +75,7 @@ bool checkRequest(const PublishRequest &request, QString *error) {
         return fail(error, QStringLiteral("no --package given: a version needs at least one package"));
     QSet<QString> names;
     QSet<QString> entries;
-    for (const PackageSpec &package : request.packages) {
+    for (const PackageSplit &package : request.packages) {
         if (!isPackageName(package.name))
             return fail(error,
                         QStringLiteral("bad package name \"%1\": use letters, digits, '.', '_' and '-', "

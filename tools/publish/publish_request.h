@@ -7,7 +7,7 @@
 
 /// One package of a version: its name, its own version and the top-level entries
 /// of the product folder it carries.
-struct PackageSpec {
+struct PackageSplit {
     QString name;
     QString version;
     QStringList entries;
@@ -21,7 +21,7 @@ struct PublishRequest {
     QString productDirectory;
     /// The product version being published.
     QString version;
-    std::vector<PackageSpec> packages;
+    std::vector<PackageSplit> packages;
     /// The entry library, relative to the product folder, and its start function.
     QString entryFile;
     QString entryFunction;
@@ -38,7 +38,7 @@ struct PublishRequest {
 
 /// Reads "name=version:entry[,entry...]". False, with `error` set, when a part is
 /// missing; the parts themselves are checked by checkRequest().
-bool parsePackageSpec(const QString &text, PackageSpec *spec, QString *error);
+bool parsePackageSplit(const QString &text, PackageSplit *split, QString *error);
 
 /// Checks the texts of a request without touching the disk: version texts,
 /// package names, entry names, the entry function, the offer. False with the

@@ -33,7 +33,7 @@ QString relativeTo(const QString &out, const QString &path) {
 bool checkProduct(const PublishRequest &request, const ProductTree &tree,
                   std::vector<std::vector<ProductEntry>> *contents, QString *error) {
     QSet<QString> packed;
-    for (const PackageSpec &package : request.packages) {
+    for (const PackageSplit &package : request.packages) {
         std::vector<ProductEntry> entries;
         for (const QString &name : package.entries) {
             if (tree.find(name) == nullptr) {
@@ -121,8 +121,8 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         *badInput = false;
         std::vector<ManifestPackage> manifestPackages;
         for (size_t i = 0; i < request.packages.size(); ++i) {
-            const PackageSpec &spec = request.packages[i];
-            const QString target = servertree::packagePath(out, spec.name, spec.version);
+            const PackageSplit &split = request.packages[i];
+            const QString target = servertree::packagePath(out, split.name, split.version);
             const Staged file{target + QStringLiteral(".partial"), target};
             if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
                 *error = QStringLiteral("cannot create the folder of \"%1\"").arg(target);
@@ -132,14 +132,14 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
             staged.push_back(file);
             SevenZipWriter writer;
             bool written = writer.open(file.partial);
-            ManifestPackage package{spec.name, spec.version, QString(), QStringList()};
+            ManifestPackage package{split.name, split.version, QString(), QStringList()};
             for (const ProductEntry &entry : contents[i]) {
                 written = written && writer.add(entry);
                 if (!entry.directory)
                     package.files << entry.relativePath + QLatin1Char(':') + md5Of(entry.absolutePath);
             }
             if (!written || !writer.finish()) {
-                *error = QStringLiteral("package \"%1\": %2").arg(spec.name, writer.errorString());
+                *error = QStringLiteral("package \"%1\": %2").arg(split.name, writer.errorString());
                 removeStaged(staged);
                 return false;
             }
