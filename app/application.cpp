@@ -58,9 +58,11 @@ CApplication::CApplication(int mode, const QStringList &arguments, ModeWorker wo
 }
 
 CApplication::~CApplication() {
-    // The worker reports to this object; it must be done before anything goes.
-    // The pipeline has no point where it could be stopped, so a run whose
-    // window was closed mid-work ends once the step in progress is over.
+    // The worker reports to this object; it must be done before anything goes,
+    // so it is joined rather than detached. A run whose window was closed
+    // mid-work has raised stopRequested_: the worker finishes the pipeline step
+    // in progress (a transfer ends or hits its stall limit; versions.ini is
+    // written only once a version is complete) and starts no further step.
     if (workerThread_.joinable())
         workerThread_.join();
 }
@@ -112,6 +114,7 @@ void CApplication::runStep() {
     if (mode_ == 1 && !isHeadless())
         context.installPath = pages_->installRoot();
     context.listener = this;
+    context.stopRequested = &stopRequested_;
     // A previous worker (before a retry) has posted its last task already.
     if (workerThread_.joinable())
         workerThread_.join();
@@ -157,6 +160,8 @@ void CApplication::finishStep(int code) {
     if (finished_)
         return;
     finished_ = true;
+    if (workerBusy_)
+        stopRequested_.store(true);
     if (mode_ == 1) {
         const qint64 duration = startTick_ != 0 ? platform::monotonicMilliseconds() - startTick_ : 0;
         const bool ok = succeeded();

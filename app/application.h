@@ -27,6 +27,12 @@ struct WorkerContext {
     QStringList arguments;                ///< the run's argument list, program path first
     QString installPath;                  ///< where an interactive install goes, from the path box
     ProgressListener *listener = nullptr; ///< the application; never null
+    /// Raised on the UI thread when the run ends while the worker is busy (the
+    /// window was closed): the worker starts no further step. May be null.
+    const std::atomic<bool> *stopRequested = nullptr;
+
+    /// Whether the run has ended under the worker's feet.
+    bool stopped() const { return stopRequested != nullptr && stopRequested->load(); }
 };
 
 /// The pipeline work of a mode. Runs on the worker thread; returns whether it
@@ -130,6 +136,7 @@ class CApplication : public WindowListener, public ProgressListener, public Page
     const ModeWorker worker_;
     RunOptions options_;
     std::atomic<bool> succeeded_{false};
+    std::atomic<bool> stopRequested_{false}; ///< the run ended while a worker was busy
     bool workerBusy_ = false; ///< a worker runs and has not been seen done
     bool finished_ = false;   ///< the finish step ran
     QString errorText_;

@@ -35,7 +35,7 @@ bool installWorker(const WorkerContext &context) {
     const qint64 maxSpeed = maxSpeedArgument(context.arguments);
     const QString root = context.silent ? platform::executableDirectory() : context.installPath;
     CProduct product(root, &listener);
-    if (!product.prepareEnvironment())
+    if (!product.prepareEnvironment() || context.stopped())
         return false;
     if (hasEmbeddedPackage()) {
         if (!product.useBuiltInVersion())
@@ -45,8 +45,11 @@ bool installWorker(const WorkerContext &context) {
         if (!product.loadRemote(QStringLiteral("0.0.0")))
             return false;
     }
-    if (!product.install(maxSpeed))
+    // The user closed the window: nothing more is fetched or unpacked.
+    if (context.stopped() || !product.install(maxSpeed))
         return false;
+    // A version that did land is registered even after a close, so that what is
+    // on the disk can be found and uninstalled.
     if (!product.registerProduct(CProduct::RegisterAll))
         return false;
     if (!context.silent)

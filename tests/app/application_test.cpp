@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -162,6 +163,30 @@ TEST_F(Application, RunRequestWhileTheWorkerIsBusyIsDropped) {
     EXPECT_EQ(platform::runMessageLoop(), 0);
     EXPECT_EQ(runs.load(), 1);
     EXPECT_TRUE(application.succeeded());
+}
+
+TEST_F(Application, ClosingWhileTheWorkerIsBusyTellsItToStartNoFurtherStep) {
+    const platform::WindowSystem windowSystem(true);
+    ASSERT_TRUE(windowSystem.isReady());
+    std::atomic<bool> started{false};
+    std::atomic<bool> sawStop{false};
+    {
+        CApplication application(1, {"wrenkit"}, [&](const WorkerContext &context) {
+            started = true;
+            // Stands in for a pipeline step: it runs until the run is ended under it.
+            for (int i = 0; i < 1000 && !context.stopped(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sawStop = context.stopped();
+            return false;
+        });
+        application.startStep();
+        application.runStep();
+        ASSERT_TRUE(deliverUntil([&] { return started.load(); }));
+
+        application.window().nativeWindow().send(platform::message::Close, 0, 0);
+        EXPECT_EQ(platform::runMessageLoop(), -101);
+    } // the application waits for its worker here
+    EXPECT_TRUE(sawStop.load()) << "the busy worker was not told that the run ended";
 }
 
 TEST_F(Application, InteractiveUninstallLeavesTheMarkerWhateverItsEnd) {

@@ -86,8 +86,9 @@ TEST_F(OnlinePath, InstallsUpdatesToTheOfferedVersionAndLaunchesIt) {
     EXPECT_EQ(registeredDisplayVersion(), QStringLiteral("1.1.4"));
 
     // What the install asked and told: the check with no version installed, the
-    // acquisition, the manifest and packages, both outcome reports, and the run's
-    // closing statistics event (a silent install that succeeded).
+    // acquisition, the manifest and packages, both outcome reports, and the
+    // statistics events of the pipeline's start, of its finished download and of
+    // the run's end (a silent install that succeeded).
     EXPECT_TRUE(logged({"GET /update/check4update?", "&pid=wrenkit-pc&sv=0.0.0&"})) << log();
     EXPECT_TRUE(logged({"GET /update/acquire?r=1&", "&sv=0.0.0&tv=1.1.4&"})) << log();
     EXPECT_TRUE(logged({"200 ", "GET /pc/wrenkit/manifest/1.1.4.xml"})) << log();
@@ -95,6 +96,9 @@ TEST_F(OnlinePath, InstallsUpdatesToTheOfferedVersionAndLaunchesIt) {
     EXPECT_TRUE(logged({"200 ", "GET /pc/wrenkit/assets/assets_1.1.4.7z"})) << log();
     EXPECT_TRUE(logged({"GET /update/report?scode=900&s=1&r=1&", "&sv=0.0.0&tv=1.1.4&"})) << log();
     EXPECT_TRUE(logged({"GET /update/report?scode=901&s=1&r=1&", "&sv=0.0.0&tv=1.1.4&"})) << log();
+    for (const int actType : {112, 110})
+        EXPECT_TRUE(logged({"GET /stat/c.gif?", "eventid=20033165", runEventFragment(actType)}))
+            << actType << log();
     EXPECT_TRUE(
         logged({"GET /stat/c.gif?", "eventid=20033165", runEventFragment(104), "%22is_silent%22%3Atrue"}))
         << log();

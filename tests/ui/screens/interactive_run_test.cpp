@@ -107,14 +107,12 @@ TEST_P(InteractiveRun, InstallShowsProgressInstallsAndStartsTheProduct) {
     EXPECT_TRUE(testsupport::readFile(QDir(installRoot()).filePath(QStringLiteral("versions.ini")))
                     .contains("1.1.4"));
 
-    // The installed copy of the tool starts the product's entry function.
-    const bool started = waitUntil(
-        [&] {
-            const QByteArray out = testsupport::readFile(outputFile());
-            return out.contains("QuorviaMain:") && out.contains("--fromeInstaller");
-        },
-        kRunMs);
+    // The installed copy of the tool runs the product, which reports the
+    // command line it was given and shows its own window.
+    const bool started =
+        waitUntil([&] { return testsupport::readFile(outputFile()).contains("--fromeInstaller"); }, kRunMs);
     EXPECT_TRUE(started) << testsupport::readFile(outputFile()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return !windowProcesses().empty(); }, kRunMs)) << "no product window";
 
     const QStringList events = collector.events();
     EXPECT_TRUE(inOrder(events, {QStringLiteral("20033165:101"), QStringLiteral("20033165:102"),

@@ -7,6 +7,7 @@
 
 #include "tests/support/http_server.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/served_tree.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -211,6 +213,42 @@ class ScreenFixture : public ::testing::Test {
             GTEST_SKIP() << missing.toStdString() << " is not installed (see scripts/setup.sh)";
         xvfb = std::make_unique<XvfbServer>();
         ASSERT_TRUE(xvfb->running()) << xvfb->errorString().toStdString();
+    }
+
+    // A product the tool started shows its window on our display until it is
+    // closed; it is ended by its id before the display goes.
+    void TearDown() override {
+        if (xvfb && xvfb->running()) {
+            for (qint64 pid : windowProcesses())
+                endProcess(pid);
+        }
+    }
+
+    /// The process ids behind every visible window of the display.
+    std::vector<qint64> windowProcesses() {
+        std::vector<qint64> pids;
+        const QByteArray ids = runOnDisplay(xvfb->display(), QStringLiteral("xdotool"),
+                                            {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--name"), QStringLiteral(".")});
+        for (const QByteArray &id : ids.split('\n')) {
+            if (id.trimmed().isEmpty())
+                continue;
+            const qint64 pid =
+                runOnDisplay(xvfb->display(), QStringLiteral("xdotool"),
+                             {QStringLiteral("getwindowpid"), QString::fromLatin1(id.trimmed())})
+                    .trimmed()
+                    .toLongLong();
+            if (pid > 0 && std::find(pids.begin(), pids.end(), pid) == pids.end())
+                pids.push_back(pid);
+        }
+        return pids;
+    }
+
+    /// Asks process `pid` to end, then kills it when it lingers.
+    static void endProcess(qint64 pid) {
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-TERM"), QString::number(pid)});
+        if (!waitUntil([pid] { return testsupport::processEnded(pid); }, 10000))
+            QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(pid)});
     }
 
     /// Copies `source` to `folder`/wrenkit with a debug.ini beside it that
