@@ -9,6 +9,7 @@ PACKAGES="
   libcurl4-openssl-dev libarchive-dev libpng-dev zlib1g-dev rapidjson-dev
   libproxy-dev libacl1-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
+  libbenchmark-dev
   p7zip-full libarchive-tools acl e2fsprogs
   nginx tinyproxy
   xvfb xauth xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
