@@ -110,9 +110,13 @@ std::vector<std::array<double, 4>> quantise(std::vector<Sample> samples, int max
     for (const Box &box : boxes)
         palette.push_back(centroid(samples, box.from, box.to));
 
+    // The sums live across rounds and are reset in place: fresh vectors every
+    // round trip GCC 12's -Wfree-nonheap-object false positive at -O2.
+    std::vector<std::array<double, 4>> sums;
+    std::vector<double> weights;
     for (int round = 0; round < 12; ++round) {
-        std::vector<std::array<double, 4>> sums(palette.size(), {0, 0, 0, 0});
-        std::vector<double> weights(palette.size(), 0);
+        sums.assign(palette.size(), {0, 0, 0, 0});
+        weights.assign(palette.size(), 0);
         for (const Sample &s : samples) {
             std::size_t nearest = 0;
             double nearestDistance = 1e18;
