@@ -1,40 +1,14 @@
 #include "platform/executable.h"
 
+#include "platform/linux/proc_entries.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
-
-#include <vector>
 
 namespace platform {
 
-namespace {
-
-// The kernel names the image of a process whose file has been unlinked or
-// replaced "<path> (deleted)"; the path the program was started as is what
-// callers mean.
-QString withoutDeletedMark(QString path) {
-    static const QString mark = QStringLiteral(" (deleted)");
-    if (path.endsWith(mark))
-        path.chop(mark.size());
-    return path;
-}
-
-QByteArray readLink(const char *path) {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t length = ::readlink(path, buffer.data(), buffer.size());
-        if (length < 0)
-            return {};
-        if (static_cast<size_t>(length) < buffer.size())
-            return QByteArray(buffer.data(), static_cast<int>(length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-} // namespace
 
 QString toolFileName() {
     return QStringLiteral("wrenkit");
@@ -45,7 +19,7 @@ QString pendingFileSuffix() {
 }
 
 QString executablePath() {
-    return withoutDeletedMark(QFile::decodeName(readLink("/proc/self/exe")));
+    return imagePathOf("/proc/self/exe");
 }
 
 QString executableDirectory() {

@@ -1,34 +1,20 @@
 #include "platform/file_in_use.h"
 
+#include "platform/linux/proc_entries.h"
+
 #include <QFile>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
-#include <string>
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR *dir) const { closedir(dir); }
-};
 struct FileCloser {
     void operator()(FILE *file) const { fclose(file); }
 };
-
-bool isProcessId(const char *name) {
-    if (!*name)
-        return false;
-    for (; *name; ++name) {
-        if (!std::isdigit(static_cast<unsigned char>(*name)))
-            return false;
-    }
-    return true;
-}
 
 // Lines of /proc/<pid>/maps read "start-end perms offset major:minor inode path",
 // with the device numbers in hexadecimal and the inode in decimal.
@@ -59,14 +45,8 @@ bool isFileMappedByAnyProcess(const QString &path) {
     const unsigned int wantedMinor = minor(info.st_dev);
     const auto wantedInode = static_cast<unsigned long long>(info.st_ino);
 
-    std::unique_ptr<DIR, DirCloser> proc(opendir("/proc"));
-    if (!proc)
-        return false;
-    while (const dirent *entry = readdir(proc.get())) {
-        if (!isProcessId(entry->d_name))
-            continue;
-        const std::string mapsPath = std::string("/proc/") + entry->d_name + "/maps";
-        if (mapsContain(mapsPath.c_str(), wantedMajor, wantedMinor, wantedInode))
+    for (const qint64 pid : platform::runningProcessIds()) {
+        if (mapsContain(platform::procEntry(pid, "maps").constData(), wantedMajor, wantedMinor, wantedInode))
             return true;
     }
     return false;

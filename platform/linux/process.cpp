@@ -1,10 +1,11 @@
 #include "platform/process.h"
 
+#include "platform/linux/proc_entries.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,22 +33,6 @@ FileIdentity identityOf(const char *path) {
         identity.valid = true;
     }
     return identity;
-}
-
-QByteArray readLink(const QByteArray &path) {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        const ssize_t length = ::readlink(path.constData(), buffer.data(), buffer.size());
-        if (length < 0)
-            return {};
-        if (static_cast<size_t>(length) < buffer.size())
-            return QByteArray(buffer.data(), static_cast<int>(length));
-        buffer.resize(buffer.size() * 2);
-    }
-}
-
-QByteArray exeLinkOf(qint64 pid) {
-    return "/proc/" + QByteArray::number(pid) + "/exe";
 }
 
 /// An argument vector in the system's encoding, owned for the duration of a spawn.
@@ -157,16 +142,9 @@ FileIdentity fileIdentity(const QString &path) {
 
 QList<ProcessImage> processSnapshot() {
     QList<ProcessImage> processes;
-    DIR *proc = ::opendir("/proc");
-    if (proc == nullptr)
-        return processes;
-    while (const dirent *entry = ::readdir(proc)) {
-        char *end = nullptr;
-        const long long pid = std::strtoll(entry->d_name, &end, 10);
-        if (pid <= 0 || end == nullptr || *end != '\0')
-            continue;
-        const QByteArray link = exeLinkOf(pid);
-        QString target = QFile::decodeName(readLink(link));
+    for (const qint64 pid : runningProcessIds()) {
+        const QByteArray link = procEntry(pid, "exe");
+        const QString target = imagePathOf(link);
         if (target.isEmpty())
             continue;
         ProcessImage image;
@@ -174,20 +152,16 @@ QList<ProcessImage> processSnapshot() {
         image.executable = identityOf(link.constData());
         if (!image.executable.valid)
             continue;
-        static const QString deletedMark = QStringLiteral(" (deleted)");
-        if (target.endsWith(deletedMark))
-            target.chop(deletedMark.size());
         image.executableName = QFileInfo(target).fileName();
         processes << image;
     }
-    ::closedir(proc);
     return processes;
 }
 
 FileIdentity processExecutable(qint64 pid) {
     if (pid <= 0)
         return {};
-    return identityOf(exeLinkOf(pid).constData());
+    return identityOf(procEntry(pid, "exe").constData());
 }
 
 qint64 currentProcessId() {
