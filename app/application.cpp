@@ -78,7 +78,7 @@ void CApplication::post(std::unique_ptr<Task> task) {
 }
 
 bool CApplication::isHeadless() const {
-    return options_.silent || mode_ == 2 || mode_ == 4;
+    return isHeadlessRun(mode_, options_);
 }
 
 void CApplication::markInstallStart() {

@@ -6,9 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace {
-
-QString entryValue(const char *valueName) {
+QString registeredEntryValue(const char *valueName) {
     const std::unique_ptr<QSettings> settings = openUninstallSettings();
     if (!settings->childGroups().contains(QLatin1String(UninstallEntry::toolKey), Qt::CaseSensitive))
         return {};
@@ -16,8 +14,6 @@ QString entryValue(const char *valueName) {
         ->value(QLatin1String(UninstallEntry::toolKey) + QLatin1Char('/') + QLatin1String(valueName))
         .toString();
 }
-
-} // namespace
 
 std::unique_ptr<QSettings> openUninstallSettings() {
     std::unique_ptr<QSettings> settings = platform::openUserSettings(
@@ -27,12 +23,12 @@ std::unique_ptr<QSettings> openUninstallSettings() {
 }
 
 QString registeredToolPath() {
-    const QStringList command = splitCommandLine(entryValue(UninstallEntry::uninstallString));
+    const QStringList command = splitCommandLine(registeredEntryValue(UninstallEntry::uninstallString));
     if (command.isEmpty() || !QFileInfo(command.front()).isFile())
         return {};
     return command.front();
 }
 
 QString registeredDisplayVersion() {
-    return entryValue(UninstallEntry::displayVersion);
+    return registeredEntryValue(UninstallEntry::displayVersion);
 }

@@ -37,5 +37,9 @@ std::unique_ptr<QSettings> openUninstallSettings();
 /// no value, missing file).
 QString registeredToolPath();
 
+/// The value `valueName` of the uninstall entry as text; empty when the entry
+/// or the value is absent. Reads the settings on every call; any thread.
+QString registeredEntryValue(const char *valueName);
+
 /// The DisplayVersion value of the uninstall entry; empty when absent.
 QString registeredDisplayVersion();

@@ -45,7 +45,7 @@ int runMode(int mode, const QStringList &arguments, const ModeWorker &worker) {
     // The window system is chosen before the application exists; the start
     // step reads the same options again for the run itself.
     const RunOptions options = readRunOptions(arguments);
-    const platform::WindowSystem windowSystem(options.silent || mode == 2 || mode == 4);
+    const platform::WindowSystem windowSystem(isHeadlessRun(mode, options));
     if (!windowSystem.isReady()) {
         setRunExitCode(-1);
         return -1;

@@ -15,6 +15,12 @@ struct RunOptions {
 /// later ones override earlier ones. Pure.
 RunOptions readRunOptions(const QStringList &arguments);
 
+/// Whether a run of `mode` with `options` is headless: it never shows a window
+/// and ends by itself (silent runs, updates and downloads). Pure.
+inline bool isHeadlessRun(int mode, const RunOptions &options) {
+    return options.silent || mode == 2 || mode == 4;
+}
+
 /// The value of `key` in `arguments`: empty when no entry equals `key` exactly,
 /// the key itself when it is the last entry, else the entry after the first
 /// one equal to it. Pure.

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+QByteArray embeddedManifest() {
+    return loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING)));
+}
+
 bool hasEmbeddedPackage() {
-    return !loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING)))
-                .isEmpty();
+    return !embeddedManifest().isEmpty();
 }

@@ -2,13 +2,12 @@
 // for its own version, copied into the package cache.
 #include "bootstrap/version.h"
 
+#include "bootstrap/embedded_package.h"
 #include "bootstrap/phases_status.h"
-#include "bootstrap/version_rules.h"
 #include "package/counting_file.h"
 #include "package/embedded_extraction.h"
 #include "package/progress_record.h"
 #include "package/transfer_reporter.h"
-#include "res/resource.h"
 
 #include <memory>
 #include <mutex>
@@ -16,8 +15,7 @@
 bool CVersion::manifestPhaseFromResources() {
     // The carried manifest is always the built-in version's, whatever version
     // this object names; its directory is still this version's.
-    const QByteArray bytes =
-        loadResource(QStringLiteral("res/package/%1.xml").arg(QLatin1String(PRODUCT_VERSION_STRING)));
+    const QByteArray bytes = embeddedManifest();
     if (!bytes.isEmpty())
         postStatus(listener_, StagePreparation, CodeProgress, "rc_str_extractStart", kFractionManifest);
     if (!parseManifest(bytes)) {

@@ -1,16 +1,12 @@
 #include "i18n/language.h"
 
 #include "i18n/string_table.h"
-#include "platform/executable.h"
+#include "net/download_bases.h"
 #include "platform/system_locale.h"
-
-#include <QDir>
-#include <QSettings>
 
 QString chooseLanguage(const QString &debugIniPath, const QString &systemLocaleName) {
     if (!debugIniPath.isEmpty()) {
-        const QSettings ini(debugIniPath, QSettings::IniFormat);
-        const QString lang = ini.value(QStringLiteral("lang")).toString();
+        const QString lang = readSetting(debugIniPath, QStringLiteral("lang"));
         if (supportedLanguages().contains(lang))
             return lang;
     }
@@ -20,6 +16,5 @@ QString chooseLanguage(const QString &debugIniPath, const QString &systemLocaleN
 }
 
 QString currentLanguage() {
-    return chooseLanguage(QDir(platform::executableDirectory()).filePath(QStringLiteral("debug.ini")),
-                          platform::systemDefaultLocaleName());
+    return chooseLanguage(debugIniPath(), platform::systemDefaultLocaleName());
 }

@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace {
-
 QString debugIniPath() {
     return QDir(platform::executableDirectory()).filePath(QStringLiteral("debug.ini"));
 }
@@ -20,8 +18,6 @@ QString readSetting(const QString &iniPath, const QString &key) {
     QSettings settings(iniPath, QSettings::IniFormat);
     return settings.value(key).toString();
 }
-
-} // namespace
 
 QStringList composeDownloadBases(const QString &iniPath) {
     QStringList bases;

@@ -23,7 +23,7 @@ QString chooseProxy(ProxyMode mode, const QString &proxy) {
 // hand over raw blanks and UTF-8 bytes, which libcurl refuses as a malformed URL.
 HttpRequest::HttpRequest(const QUrl &url, QIODevice *device, ProxyMode mode, const QString &proxy,
                          const TransferPolicy &policy)
-    : mode_(mode), proxy_(chooseProxy(mode, proxy)), device_(device), md5_(QCryptographicHash::Md5),
+    : proxy_(chooseProxy(mode, proxy)), device_(device), md5_(QCryptographicHash::Md5),
       urlText_(url.toEncoded()), proxyText_(proxy_.toUtf8()) {
     CURL *curl = easy_.get();
     if (!curl)

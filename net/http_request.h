@@ -61,7 +61,6 @@ class HttpRequest {
 
     CurlEasy easy_;
     int result_ = 0;
-    ProxyMode mode_;
     QString proxy_;
     QIODevice *device_;
     QCryptographicHash md5_;

@@ -48,8 +48,6 @@ class Package {
 
     /// The size remoteSize() found, or -1; a body longer than it is refused.
     qint64 expectedSize() const { return expectedSize_; }
-    /// Replaces the size cap (negative for none).
-    void setExpectedSize(qint64 bytes) { expectedSize_ = bytes; }
     /// Replaces the bases tried (developer and test setups).
     void setDownloadBases(const QStringList &bases) { bases_ = bases; }
     const QStringList &bases() const { return bases_; }

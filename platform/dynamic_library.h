@@ -19,8 +19,6 @@ public:
     /// Returns false and fills `errorText` (when given) if the file is missing,
     /// not a library of this system, or one of its dependencies cannot be found.
     bool load(const QString &absolutePath, QString *errorText = nullptr);
-    /// Whether a library is held.
-    bool isLoaded() const { return handle_ != nullptr; }
     /// Address of the exported symbol `name` (its UTF-8 bytes), or nullptr when
     /// no library is held or it exports no such name.
     void *symbol(const QByteArray &name) const;

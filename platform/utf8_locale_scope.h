@@ -15,9 +15,6 @@ public:
     Utf8LocaleScope(const Utf8LocaleScope &) = delete;
     Utf8LocaleScope &operator=(const Utf8LocaleScope &) = delete;
 
-    /// True when the thread now converts as UTF-8.
-    bool active() const { return utf8_ != nullptr; }
-
 private:
     void *utf8_ = nullptr;     // the UTF-8 locale object this scope made
     void *previous_ = nullptr; // the thread's locale before the scope

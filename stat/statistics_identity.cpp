@@ -11,12 +11,6 @@
 
 namespace {
 
-QString uninstallValue(const char *name) {
-    const std::unique_ptr<QSettings> settings = openUninstallSettings();
-    return settings->value(QLatin1String(UninstallEntry::toolKey) + QLatin1Char('/') + QLatin1String(name))
-        .toString();
-}
-
 QString readOrCreateMachineUuid() {
     const std::unique_ptr<QSettings> settings =
         platform::openUserSettings(QStringLiteral("Fenlake"), QStringLiteral("wrenkit"));
@@ -32,7 +26,7 @@ QString readOrCreateMachineUuid() {
 
 QString installedVersion() {
     static const QString version = [] {
-        const QString stored = uninstallValue(UninstallEntry::displayVersion);
+        const QString stored = registeredEntryValue(UninstallEntry::displayVersion);
         return stored.isEmpty() ? QString::fromLatin1(PRODUCT_VERSION_STRING) : stored;
     }();
     return version;
@@ -40,7 +34,7 @@ QString installedVersion() {
 
 QString distributor() {
     static const QString value = [] {
-        const QString stored = uninstallValue(UninstallEntry::distributor);
+        const QString stored = registeredEntryValue(UninstallEntry::distributor);
         return stored.isEmpty() ? QStringLiteral("web") : stored;
     }();
     return value;

@@ -120,7 +120,11 @@ int runBoundedCommand(const QStringList &arguments, int timeoutMs, QByteArray *o
     sigset_t noSignals;
     sigemptyset(&noSignals);
     ::posix_spawnattr_setsigmask(setup.attributes(), &noSignals);
-    ::posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGMASK);
+    // Ignored signals stay ignored across exec; only SETSIGDEF resets them.
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    ::posix_spawnattr_setsigdefault(setup.attributes(), &allSignals);
+    ::posix_spawnattr_setflags(setup.attributes(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
     if (::posix_spawn(&pid, argv.front(), setup.fileActions(), setup.attributes(), argv.data(), environ) != 0)
