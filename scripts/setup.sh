@@ -12,7 +12,7 @@ PACKAGES="
   libbenchmark-dev
   p7zip-full libarchive-tools acl e2fsprogs
   nginx tinyproxy
-  xvfb xauth xdotool imagemagick fonts-noto-cjk fonts-dejavu-core
+  xvfb xauth xdotool procps libxcb1-dev imagemagick fonts-noto-cjk fonts-dejavu-core
   pkexec
   xdg-utils desktop-file-utils
 "

@@ -12,10 +12,3 @@ target_compile_definitions(${target} PRIVATE
   WRENKIT_TEST_PRODUCT_PATH="$<TARGET_FILE:wrenkit_test_product>"
   WRENKIT_LIBRARY_HOLDER_PATH="$<TARGET_FILE:wrenkit_library_holder>")
 set_target_properties(wrenkit_test_product wrenkit_library_holder PROPERTIES AUTOMOC OFF AUTORCC OFF)
-
-# The loopback update-check server is Debian's compiled cpp-httplib; its headers
-# must be read with the feature macros the library was built with.
-if(NOT TARGET PkgConfig::CPP_HTTPLIB)
-  pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-endif()
-target_link_libraries(${target} PRIVATE PkgConfig::CPP_HTTPLIB)

@@ -5,8 +5,8 @@
 #include "tests/e2e/e2e_support.h"
 
 #include "tests/support/served_tree.h"
+#include "tests/support/tree_compare.h"
 
-#include <QDirIterator>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -16,18 +16,7 @@ namespace {
 using namespace e2etest;
 using testsupport::ChildResult;
 using testsupport::Tree;
-
-/// Relative paths of the files below `root` whose owner may execute them.
-QSet<QString> executableFiles(const QString &root) {
-    QSet<QString> result;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileInfo().permissions().testFlag(QFileDevice::ExeOwner))
-            result.insert(QDir(root).relativeFilePath(it.filePath()));
-    }
-    return result;
-}
+using testsupport::executableFiles;
 
 /// Nested and empty folders, an empty file, a hidden file, a name outside
 /// ASCII, a large file that does not compress, and executables besides the tool.

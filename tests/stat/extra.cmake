@@ -5,10 +5,3 @@ target_compile_options(stat_probe PRIVATE ${WRENKIT_WARNINGS})
 target_link_libraries(stat_probe PRIVATE wrenkit_core)
 add_dependencies(${target} stat_probe)
 target_compile_definitions(${target} PRIVATE STAT_PROBE_PATH="$<TARGET_FILE:stat_probe>")
-
-# The loopback collector (tests/support/http_server) is built on the packaged
-# cpp-httplib library; its compile definitions must match the library's.
-if(NOT TARGET PkgConfig::STAT_HTTPLIB)
-  pkg_check_modules(STAT_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
-endif()
-target_link_libraries(${target} PRIVATE PkgConfig::STAT_HTTPLIB)

@@ -1,7 +1,7 @@
 // The demo product as the build publishes it: both versions' server trees take
 // the installer back to the product folders, and the entry library runs with and
 // without a display.
-#include "tests/tools/tree_compare.h"
+#include "tests/support/tree_compare.h"
 
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
@@ -50,7 +50,7 @@ TEST_P(DemoVersion, ServerTreeUnpacksToTheProductFolder) {
     for (const Package &package : manifest.packages()) {
         EXPECT_EQ(package.version(), version());
         const QString archive = package.remoteUrl(kServerDir);
-        EXPECT_EQ(package.md5(), toolstest::md5Raw(archive)) << archive.toStdString();
+        EXPECT_EQ(package.md5(), testsupport::md5Raw(archive)) << archive.toStdString();
         QFile file(archive);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
         QString error;
@@ -59,8 +59,8 @@ TEST_P(DemoVersion, ServerTreeUnpacksToTheProductFolder) {
 
     const Tree expected = testsupport::readTree(productFolder());
     EXPECT_EQ(testsupport::readTree(unpacked), expected)
-        << toolstest::describe(testsupport::readTree(unpacked));
-    EXPECT_EQ(toolstest::executableFiles(unpacked),
+        << testsupport::describe(testsupport::readTree(unpacked));
+    EXPECT_EQ(testsupport::executableFiles(unpacked),
               (QSet<QString>{QStringLiteral("libquorvia.so"), QStringLiteral("wrenkit")}));
     // The core package carries the tool that was built with it, so an install
     // stages that very tool into the root.
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DemoServerTree, OffersTheBuiltInVersion) {
     EXPECT_EQ(testsupport::readFile(QDir(kServerDir).filePath(QStringLiteral("update/check4update"))),
               QByteArray(R"({"updateInfo":"1.1.4","r":1})"));
-    EXPECT_EQ(toolstest::md5Hex(QDir(kServerDir).filePath(QStringLiteral("pc/test.gif"))),
+    EXPECT_EQ(testsupport::md5Hex(QDir(kServerDir).filePath(QStringLiteral("pc/test.gif"))),
               QStringLiteral("c2196de8ba412c60c22ab491af7b1409"));
 }
 

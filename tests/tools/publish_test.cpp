@@ -1,6 +1,6 @@
 // wrenkit-publish against the product's own readers: the manifest parser, the
 // package record and the unpacker must take its output back to the product folder.
-#include "tests/tools/tree_compare.h"
+#include "tests/support/tree_compare.h"
 
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
@@ -25,8 +25,8 @@ namespace {
 using testsupport::ChildResult;
 using testsupport::ScopedTempDir;
 using testsupport::Tree;
-using toolstest::executableFiles;
-using toolstest::md5Hex;
+using testsupport::executableFiles;
+using testsupport::md5Hex;
 
 const QString kEntryFile = QStringLiteral("bin/libproduct.so");
 
@@ -148,7 +148,7 @@ TEST_F(Publish, TreeParsesVerifiesAndUnpacksToTheProductFolder) {
         listed.insert(it.key());
         EXPECT_EQ(it.value(), md5Hex(QDir(product()).filePath(it.key()))) << it.key().toStdString();
     }
-    EXPECT_EQ(listed, toolstest::filesOf(expected));
+    EXPECT_EQ(listed, testsupport::filesOf(expected));
 
     const QMap<QString, QStringList> expectedEntries = {
         {QStringLiteral("core"),
@@ -166,7 +166,7 @@ TEST_F(Publish, TreeParsesVerifiesAndUnpacksToTheProductFolder) {
         // The file lies where the tool asks for it, and its digest is the manifest's.
         const QString archive = packagePath(package.name(), package.version());
         EXPECT_EQ(package.remoteUrl(out()), archive);
-        EXPECT_EQ(package.md5(), toolstest::md5Raw(archive));
+        EXPECT_EQ(package.md5(), testsupport::md5Raw(archive));
 
         QStringList paths;
         QSet<QString> methods;
@@ -192,8 +192,8 @@ TEST_F(Publish, TreeParsesVerifiesAndUnpacksToTheProductFolder) {
 
     const Tree actual = testsupport::readTree(unpacked);
     EXPECT_EQ(actual, expected) << "expected:\n"
-                                << toolstest::describe(expected) << "actual:\n"
-                                << toolstest::describe(actual);
+                                << testsupport::describe(expected) << "actual:\n"
+                                << testsupport::describe(actual);
     EXPECT_EQ(executableFiles(unpacked), executableFiles(product()));
     EXPECT_EQ(executableFiles(unpacked), (QSet<QString>{kEntryFile, QStringLiteral("bin/helper")}));
 }
@@ -226,7 +226,7 @@ TEST_P(PublishRefuses, WithAClearMessageAndWritesNothing) {
     const ChildResult result = publish(args);
     EXPECT_EQ(result.exitCode, 2) << text(result);
     EXPECT_TRUE(result.err.contains(GetParam().message)) << text(result);
-    EXPECT_TRUE(testsupport::readTree(out()).empty()) << toolstest::describe(testsupport::readTree(out()));
+    EXPECT_TRUE(testsupport::readTree(out()).empty()) << testsupport::describe(testsupport::readTree(out()));
 }
 
 const QString kCore = QStringLiteral("core=1.0.0:bin,readme.txt,.settings");
@@ -355,7 +355,7 @@ TEST_F(Publish, KeepsPublishedBytesUnlessReplaceIsGiven) {
     CProduct owner(filePath(QStringLiteral("root")));
     CVersion version(owner, nullptr, QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(testsupport::readFile(manifest)));
-    EXPECT_EQ(version.packages()[0].md5(), toolstest::md5Raw(core));
+    EXPECT_EQ(version.packages()[0].md5(), testsupport::md5Raw(core));
     EXPECT_EQ(version.integrityMap().value(QStringLiteral("readme.txt")),
               md5Hex(QDir(product()).filePath(QStringLiteral("readme.txt"))));
 }

@@ -1,7 +1,6 @@
 // tools/serve/serve.sh with the real nginx: the published demo tree answers as
 // download base, update-check server and statistics collector, every request is
 // logged with its query, and the printed stop command ends it.
-#include "tests/tools/tree_compare.h"
 
 #include "bootstrap/product.h"
 #include "bootstrap/update_check.h"

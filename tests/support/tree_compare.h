@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the publisher tests: what a folder holds, down to the bytes
+// Helpers shared by the publisher and end-to-end tests: what a folder holds, down to the bytes
 // and the executable bits, and the published files a version consists of.
 
 #include "tests/support/archive_builder.h"
@@ -15,7 +15,7 @@
 
 #include <string>
 
-namespace toolstest {
+namespace testsupport {
 
 /// Relative paths of the files below `root` whose owner may execute them.
 inline QSet<QString> executableFiles(const QString &root) {
@@ -43,7 +43,7 @@ inline QByteArray md5Raw(const QString &path) {
 }
 
 /// Files (not folders) of a tree read by testsupport::readTree.
-inline QSet<QString> filesOf(const testsupport::Tree &tree) {
+inline QSet<QString> filesOf(const Tree &tree) {
     QSet<QString> files;
     for (const auto &item : tree) {
         if (!item.first.endsWith(QLatin1Char('/')))
@@ -53,11 +53,11 @@ inline QSet<QString> filesOf(const testsupport::Tree &tree) {
 }
 
 /// One line per entry of a tree with its size, for failure messages.
-inline std::string describe(const testsupport::Tree &tree) {
+inline std::string describe(const Tree &tree) {
     std::string text;
     for (const auto &item : tree)
         text += "  " + item.first.toStdString() + " (" + std::to_string(item.second.size()) + " bytes)\n";
     return text;
 }
 
-} // namespace toolstest
+} // namespace testsupport
