@@ -5,6 +5,8 @@
 #include "server_tree.h"
 #include "seven_zip_writer.h"
 
+#include "platform/atomic_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -150,7 +152,7 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         const QByteArray manifest = manifestDocument(
             request.version, manifestPackages, QDir::cleanPath(request.entryFile), request.entryFunction);
         const QString manifestTarget = servertree::manifestPath(out, request.version);
-        if (!servertree::writeAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
+        if (!platform::writeFileAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
             removeStaged(staged);
             return false;
         }
@@ -207,7 +209,7 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
          servertree::checkAnswer(offer, request.rule)},
     };
     for (const auto &file : fixedFiles) {
-        if (!servertree::writeAtomically(file.path, file.bytes, error))
+        if (!platform::writeFileAtomically(file.path, file.bytes, error))
             return false;
     }
     result->lines << QStringLiteral("update/check4update offers %1 (rule %2)").arg(offer).arg(request.rule);
