@@ -1,8 +1,8 @@
 #include "app/application.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/process_utils.h"
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "app/tasks.h"
 #include "app/uninstall_marker.h"
 #include "i18n/string_table.h"

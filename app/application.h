@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/run_options.h"
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "ui/application_pages.h"
 #include "ui/layered_window.h"
 #include "ui/page_host.h"

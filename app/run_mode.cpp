@@ -1,6 +1,6 @@
 #include "app/run_mode.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/mode_mutex.h"
 #include "app/mode_workers.h"
 #include "app/run_options.h"

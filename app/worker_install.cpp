@@ -1,6 +1,6 @@
 #include "app/mode_workers.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "app/run_options.h"
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/product.h"

@@ -1,6 +1,6 @@
 #include "bootstrap/phases_status.h"
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "i18n/string_table.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "bootstrap/product.h"
 
 #include "bootstrap/update_check.h"
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "bootstrap/versions_file.h"
 #include "log/log.h"
 #include "platform/executable.h"

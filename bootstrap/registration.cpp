@@ -1,9 +1,9 @@
 #include "bootstrap/registration.h"
 
-#include "app/command_line.h"
-#include "app/registered_tool.h"
+#include "base/command_line.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/product.h"
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "i18n/string_table.h"
 #include "platform/desktop_integration.h"
 #include "platform/settings.h"

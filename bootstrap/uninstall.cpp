@@ -1,6 +1,6 @@
 #include "bootstrap/product.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/registration.h"
 #include "bootstrap/shortcuts.h"
 #include "bootstrap/versions_file.h"

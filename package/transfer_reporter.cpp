@@ -1,6 +1,6 @@
 #include "package/transfer_reporter.h"
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "i18n/string_table.h"
 #include "package/transfer_format.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
 #include "package/uninstall_reporter.h"
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "i18n/string_table.h"
 
 #include <chrono>

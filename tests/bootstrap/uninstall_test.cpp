@@ -1,7 +1,7 @@
 // Removal of an install: what the install made goes, what the user put beside
 // it stays.
-#include "app/command_line.h"
-#include "app/registered_tool.h"
+#include "base/command_line.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/product.h"
 #include "i18n/string_table.h"
 #include "net/download_bases.h"

@@ -4,7 +4,7 @@
 // The install and the product's start must not need a server.
 #include "tests/e2e/e2e_support.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "net/download_bases.h"
 #include "tests/support/http_server.h"
 

@@ -5,7 +5,7 @@
 // the tool asked and reported.
 #include "tests/e2e/e2e_support.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "app/update_notification.h"
 #include "tests/support/served_tree.h"
 

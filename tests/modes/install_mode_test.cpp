@@ -2,7 +2,7 @@
 // the start of the installed product, the guard against a second install and
 // against installing over an installed product, and the interactive run that
 // waits for its user.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/mode_mutex.h"
 #include "bootstrap/shortcuts.h"
 #include "platform/desktop_integration.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "platform/settings.h"
 
 #include <QFileInfo>
