@@ -3,17 +3,17 @@
 #include "app/run_mode.h"
 
 int runInstallMode(const char16_t *commandLineTail) {
-    return runMode(1, modeArguments(commandLineTail));
+    return runMode(Mode::Install, modeArguments(commandLineTail));
 }
 
 int runUpdateMode(const char16_t *commandLineTail) {
-    return runMode(2, modeArguments(commandLineTail));
+    return runMode(Mode::Update, modeArguments(commandLineTail));
 }
 
 int runUninstallMode(const char16_t *commandLineTail) {
-    return runMode(3, modeArguments(commandLineTail));
+    return runMode(Mode::Uninstall, modeArguments(commandLineTail));
 }
 
 int runDownloadMode(const char16_t *commandLineTail) {
-    return runMode(4, modeArguments(commandLineTail));
+    return runMode(Mode::Download, modeArguments(commandLineTail));
 }

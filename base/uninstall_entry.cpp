@@ -32,3 +32,18 @@ QString registeredToolPath() {
 QString registeredDisplayVersion() {
     return registeredEntryValue(UninstallEntry::displayVersion);
 }
+
+void writeUninstallEntryValues(const QList<UninstallEntryValue> &values) {
+    const std::unique_ptr<QSettings> settings = openUninstallSettings();
+    settings->beginGroup(QLatin1String(UninstallEntry::toolKey));
+    for (const UninstallEntryValue &value : values)
+        settings->setValue(QLatin1String(value.first), value.second);
+    settings->endGroup();
+    settings->sync();
+}
+
+void removeUninstallEntry() {
+    const std::unique_ptr<QSettings> settings = openUninstallSettings();
+    settings->remove(QLatin1String(UninstallEntry::toolKey));
+    settings->sync();
+}

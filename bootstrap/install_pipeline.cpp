@@ -3,9 +3,9 @@
 // server.
 #include "bootstrap/product.h"
 
+#include "base/user_data.h"
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/update_check.h"
-#include "net/download_bases.h"
 #include "platform/clock.h"
 
 #include <QDir>

@@ -35,32 +35,30 @@ bool entryBelongsTo(const QString &executablePath) {
 }
 
 void writeUninstallEntry(const CProduct &product, int flags) {
-    const std::unique_ptr<QSettings> settings = openUninstallSettings();
-    settings->beginGroup(QLatin1String(UninstallEntry::toolKey));
+    QList<UninstallEntryValue> values;
     const QString executable = product.executablePath();
     if (flags & CProduct::RegisterFullEntry) {
-        settings->setValue(QLatin1String(UninstallEntry::displayIcon), executable);
-        settings->setValue(QLatin1String(UninstallEntry::displayName),
-                           StringTable::text(QStringLiteral("rc_str_ProductDisplayName")));
-        settings->setValue(QLatin1String(UninstallEntry::noModify), 1);
-        settings->setValue(QLatin1String(UninstallEntry::noRepair), 1);
-        settings->setValue(QLatin1String(UninstallEntry::publisher),
-                           StringTable::text(QStringLiteral("rc_str_ProductPublisher")));
-        settings->setValue(QLatin1String(UninstallEntry::urlInfoAbout), QStringLiteral(WRENKIT_PRODUCT_PAGE));
-        settings->setValue(QLatin1String(UninstallEntry::uninstallString),
-                           joinCommandLine(executable, {QStringLiteral("uninstall")}));
+        values << UninstallEntryValue{UninstallEntry::displayIcon, executable}
+               << UninstallEntryValue{UninstallEntry::displayName,
+                                      StringTable::text(QStringLiteral("rc_str_ProductDisplayName"))}
+               << UninstallEntryValue{UninstallEntry::noModify, 1}
+               << UninstallEntryValue{UninstallEntry::noRepair, 1}
+               << UninstallEntryValue{UninstallEntry::publisher,
+                                      StringTable::text(QStringLiteral("rc_str_ProductPublisher"))}
+               << UninstallEntryValue{UninstallEntry::urlInfoAbout, QStringLiteral(WRENKIT_PRODUCT_PAGE)}
+               << UninstallEntryValue{UninstallEntry::uninstallString,
+                                      joinCommandLine(executable, {QStringLiteral("uninstall")})};
     }
     if (flags & CProduct::RegisterVersion) {
         const CVersion *current = product.currentVersion();
         const QString version = current && !current->version().isEmpty()
                                     ? current->version()
                                     : QString::fromLatin1(PRODUCT_VERSION_STRING);
-        settings->setValue(QLatin1String(UninstallEntry::displayVersion), version);
+        values << UninstallEntryValue{UninstallEntry::displayVersion, version};
     }
     if (flags & CProduct::RegisterDistributor)
-        settings->setValue(QLatin1String(UninstallEntry::distributor), distributor());
-    settings->endGroup();
-    settings->sync();
+        values << UninstallEntryValue{UninstallEntry::distributor, distributor()};
+    writeUninstallEntryValues(values);
 }
 
 void writeUrlProtocol(const CProduct &product) {

@@ -3,7 +3,7 @@
 // arguments of the run that found it.
 #include "base/command_line.h"
 #include "tests/app/app_fixtures.h"
-#include "tests/support/small_tmpfs.h"
+#include "tests/support/posix/small_tmpfs.h"
 
 #include <QDir>
 #include <QThread>

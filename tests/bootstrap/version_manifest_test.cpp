@@ -1,6 +1,6 @@
 // Reading manifest documents into a version.
 #include "bootstrap/product.h"
-#include "net/download_bases.h"
+#include "base/user_data.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -78,7 +78,7 @@ TEST(VersionManifest, DocumentQuirks) {
         testsupport::SandboxHome home;
         testsupport::ScopedTempDir root;
         CProduct product(root.path());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         const QByteArray document(c.document);
         EXPECT_EQ(version.parseManifest(document), c.parses);
         EXPECT_EQ(packageNames(version), c.packages);
@@ -93,7 +93,7 @@ TEST(VersionManifest, FailedParseKeepsEarlierValues) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/></M>";
     ASSERT_TRUE(version.parseManifest(good));
     EXPECT_FALSE(version.parseManifest("<M><Package name=\"b\" version=\"2\" hash=\"00\"/></M>"));
@@ -110,7 +110,7 @@ TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
         QStringLiteral("e.so"), QStringLiteral("f"),
         producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString::fromLatin1(kMd5OfAbc)))));
@@ -129,7 +129,7 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
     const QString forms[] = {lower, lower.toUpper(), spaced, spaced.toUpper()};
     for (const QString &hash : forms) {
         SCOPED_TRACE(hash.toStdString());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
             QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), hash))));
         const Package &package = version.packages().front();
@@ -139,7 +139,7 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
     }
 
     // An empty hash is taken, and never verifies.
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
         QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString()))));
     EXPECT_TRUE(version.packages().front().md5().isEmpty());
@@ -163,7 +163,7 @@ TEST(VersionManifest, PackagesThatWouldLeaveTheCacheAreSkipped) {
         body += producttest::packageXml(pair[0], pair[1], QString::fromLatin1(kMd5OfAbc));
     body += producttest::packageXml(QStringLiteral("..core.."), QStringLiteral("1.0"), QString::fromLatin1(kMd5OfAbc));
 
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"), body)));
     EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
 

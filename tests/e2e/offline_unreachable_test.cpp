@@ -5,8 +5,8 @@
 #include "tests/e2e/e2e_support.h"
 
 #include "base/uninstall_entry.h"
-#include "net/download_bases.h"
-#include "tests/support/http_server.h"
+#include "base/user_data.h"
+#include "tests/support/posix/http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "base/uninstall_entry.h"
 #include "app/update_notification.h"
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <gtest/gtest.h>
 
