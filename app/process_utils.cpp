@@ -1,4 +1,5 @@
 #include "app/process_utils.h"
+#include "platform/crash_point.h"
 
 #include "app/command_line.h"
 #include "platform/elevation.h"
@@ -75,6 +76,7 @@ int startFromTempCopy(const QStringList &arguments) {
         const QString copy = makeCopyIn(folder);
         if (copy.isEmpty())
             continue;
+        crashPoint("temp-copy");
         const platform::FileIdentity image = platform::fileIdentity(copy);
         const QString commandLine = QLatin1Char('"') + copy + QLatin1Char('"') + QLatin1Char(' ') +
                                     joinCommandLine(QString(), arguments);

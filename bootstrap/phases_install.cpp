@@ -1,6 +1,7 @@
 // The install phase: the cached packages unpacked into the version directory,
 // the manifest stored last, and the tool the version brought staged in the root.
 #include "bootstrap/version.h"
+#include "platform/crash_point.h"
 
 #include "bootstrap/phases_status.h"
 #include "bootstrap/phases_tool_staging.h"
@@ -64,6 +65,7 @@ bool CVersion::installPhase() {
         }
     }
 
+    crashPoint("manifest");
     if (!writeManifest(manifestPath, manifestBytes_)) {
         LogEntry("CVersion::installPhase", __LINE__)
             << QStringLiteral("installPhase fail, cannot write %1").arg(manifestPath);
