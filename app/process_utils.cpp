@@ -1,7 +1,7 @@
 #include "app/process_utils.h"
-#include "platform/crash_point.h"
 
 #include "app/command_line.h"
+#include "platform/crash_point.h"
 #include "platform/elevation.h"
 #include "platform/executable.h"
 #include "platform/process.h"

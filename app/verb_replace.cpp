@@ -1,8 +1,8 @@
 #include "app/verbs.h"
-#include "platform/crash_point.h"
 
 #include "app/command_line.h"
 #include "app/process_utils.h"
+#include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 

@@ -1,12 +1,12 @@
 // The install phase: the cached packages unpacked into the version directory,
 // the manifest stored last, and the tool the version brought staged in the root.
 #include "bootstrap/version.h"
-#include "platform/crash_point.h"
 
 #include "bootstrap/phases_status.h"
 #include "bootstrap/phases_tool_staging.h"
 #include "log/log.h"
 #include "package/unpack_archive.h"
+#include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 

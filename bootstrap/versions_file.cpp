@@ -1,7 +1,7 @@
 #include "bootstrap/versions_file.h"
-#include "platform/crash_point.h"
 
 #include "bootstrap/version_rules.h"
+#include "platform/crash_point.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,8 +1,8 @@
 #include "package/package.h"
-#include "platform/crash_point.h"
 
 #include "net/download_bases.h"
 #include "net/http_request.h"
+#include "platform/crash_point.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
