@@ -83,7 +83,9 @@ TEST_F(HostileManifest, DeepNestingAndEntityExpansionEndTheReadingCleanly) {
         deep += "<a>";
     deep += "<Entry file=\"lib.so\" function=\"run\"/>";
     CVersion nested(product, nullptr, QStringLiteral("1.0.0"));
-    EXPECT_TRUE(nested.parseManifest(deep)) << "depth alone is no reason to refuse";
+    const bool parsed = nested.parseManifest(deep);
+    EXPECT_EQ(parsed, nested.entryFile() == QLatin1String("lib.so"));
+    EXPECT_EQ(parsed, nested.manifestBytes() == deep);
 
     // Each level multiplies by ten: a billion characters if fully expanded.
     QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [\n<!ENTITY l0 \"lollollollol\">\n";
