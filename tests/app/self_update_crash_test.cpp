@@ -47,7 +47,8 @@ class SwapCrash : public ::testing::Test {
         const ChildResult again = start(nullptr);
         EXPECT_EQ(again.exitCode, 0);
         ASSERT_TRUE(testsupport::waitFor([&] { return !apptest::echoRecords(record()).isEmpty(); }, 60000));
-        EXPECT_EQ(apptest::echoRecords(record()), QList<QStringList>{QStringList{tool_, QStringLiteral("--silent")}});
+        const QList<QStringList> once{QStringList{tool_, QStringLiteral("--silent")}};
+        EXPECT_EQ(apptest::echoRecords(record()), once);
         EXPECT_FALSE(QFile::exists(pending()));
         EXPECT_EQ(testsupport::readFile(tool_), newBuild_);
         EXPECT_TRUE(testsupport::waitFor([&] { return leftoverCopies(name_).isEmpty(); }, 30000))
