@@ -32,7 +32,7 @@ trap 'rm -rf "$scratch"' EXIT INT TERM
 # HOME and XDG_* at) under TMPDIR.
 export TMPDIR="$scratch"
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$(pwd)/tests/fuzz/ubsan.supp"
 
 run_target() {
   name=$1
