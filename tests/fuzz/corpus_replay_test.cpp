@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+/// Test names and failure messages show the target by its name.
+void PrintTo(const FuzzTarget &target, std::ostream *out) { *out << target.name; }
 
 namespace {
 
