@@ -6,6 +6,7 @@
 #include "bootstrap/phases_tool_staging.h"
 #include "log/log.h"
 #include "package/unpack_archive.h"
+#include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 
@@ -64,6 +65,7 @@ bool CVersion::installPhase() {
         }
     }
 
+    crashPoint("manifest");
     if (!writeManifest(manifestPath, manifestBytes_)) {
         LogEntry("CVersion::installPhase", __LINE__)
             << QStringLiteral("installPhase fail, cannot write %1").arg(manifestPath);

@@ -2,6 +2,7 @@
 
 #include "net/download_bases.h"
 #include "net/http_request.h"
+#include "platform/crash_point.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -94,6 +95,7 @@ bool Package::download(QFile &file, quint32 speedLimit) {
         // behind a matching digest.
         if (!file.flush())
             continue;
+        crashPoint("download");
         return file.rename(target);
     }
     return false;
