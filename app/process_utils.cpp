@@ -1,11 +1,14 @@
 #include "app/process_utils.h"
 
 #include "base/command_line.h"
+#include "platform/crash_point.h"
 #include "platform/elevation.h"
 #include "platform/executable.h"
+#include "platform/file_in_use.h"
 #include "platform/process.h"
 #include "platform/special_folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,11 +25,30 @@ constexpr int kChildStartPollMs = 10;
 
 // Copies this executable into a new unique file in `folder` and makes it
 // executable. Returns its path, or empty on failure.
+// A copy is unlinked as soon as its child runs from it, so one that is still
+// there after a minute belongs to a run that died between writing and starting
+// it. Younger ones may be another run's copy about to start; one that a process
+// runs from is left alone as well.
+constexpr qint64 kStaleCopyAgeSeconds = 60;
+
+void removeStaleCopiesIn(const QString &folder, const QString &toolName) {
+    const QDir directory(folder);
+    const QDateTime staleBefore = QDateTime::currentDateTimeUtc().addSecs(-kStaleCopyAgeSeconds);
+    const QStringList names =
+        directory.entryList({toolName + QStringLiteral("-??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QString path = directory.filePath(name);
+        if (QFileInfo(path).lastModified().toUTC() < staleBefore && !isFileMappedByAnyProcess(path))
+            QFile::remove(path);
+    }
+}
+
 QString makeCopyIn(const QString &folder) {
     const QString self = platform::executablePath();
     QFile source(self);
     if (self.isEmpty() || folder.isEmpty() || !source.open(QIODevice::ReadOnly))
         return {};
+    removeStaleCopiesIn(folder, QFileInfo(self).fileName());
     QTemporaryFile copy(QDir(folder).filePath(QFileInfo(self).fileName() + QStringLiteral("-XXXXXX")));
     copy.setAutoRemove(false);
     if (!copy.open())
@@ -75,6 +97,7 @@ int startFromTempCopy(const QStringList &arguments) {
         const QString copy = makeCopyIn(folder);
         if (copy.isEmpty())
             continue;
+        crashPoint("temp-copy");
         const platform::FileIdentity image = platform::fileIdentity(copy);
         const QString commandLine = QLatin1Char('"') + copy + QLatin1Char('"') + QLatin1Char(' ') +
                                     joinCommandLine(QString(), arguments);

@@ -2,6 +2,7 @@
 
 #include "base/command_line.h"
 #include "app/process_utils.h"
+#include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 
@@ -68,6 +69,7 @@ int verbReplace(const char16_t *commandLineTail) {
         const QString &source = arguments.at(group + 1);
         const int attempts = attemptCount(arguments.at(group + 2));
         const QString &continueFlag = arguments.at(group + 3);
+        crashPoint("replace");
         if (applyWithRetries(target, source, attempts)) {
             proceed = true;
             result = 0;

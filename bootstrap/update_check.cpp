@@ -2,7 +2,7 @@
 
 #include "base/debug_settings.h"
 #include "base/version_rules.h"
-#include "i18n/json_variant.h"
+#include "bootstrap/update_answer.h"
 #include "log/log.h"
 #include "net/http_request.h"
 #include "platform/clock.h"
@@ -54,30 +54,19 @@ QString timeStamp() {
 }
 
 /// GETs `url` into memory; returns the HTTP status (200 on success), or
-/// libcurl's error number when the transfer broke down, and the body.
+/// libcurl's error number when the transfer broke down, and the body. A body
+/// above the answer cap fails the request instead of filling memory.
 int fetch(const QString &url, QByteArray *body) {
     QBuffer buffer(body);
     buffer.open(QIODevice::WriteOnly);
     HttpRequest request{QUrl(url), &buffer};
+    request.setBodyLimit(kMaxUpdateAnswerBytes);
     const HttpOutcome outcome = request.perform();
     const int status =
         outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     std::printf("iRet=%d  url=%s\n", status, url.toUtf8().constData());
     std::fflush(stdout);
     return status;
-}
-
-/// The offered version out of the server's "updateInfo" member: a bare version,
-/// or the address or file name of that version's manifest.
-QString offeredVersion(QString value) {
-    if (value.startsWith(QLatin1String("http")))
-        value = value.mid(value.lastIndexOf(QLatin1Char('/')) + 1);
-    if (value.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
-        value.remove(QStringLiteral(".xml"));
-    // Exactly three numbers: a four-part answer is refused, not cut down.
-    if (!isValidVersion(value))
-        value.clear();
-    return value;
 }
 
 } // namespace
@@ -121,16 +110,7 @@ QString checkUpdate(const QString &sourceVersion) {
         return QString();
     }
 
-    const int zero = body.indexOf('\0');
-    if (zero >= 0)
-        body.truncate(zero);
-    // Anything but a JSON object reads as an object without members.
-    const QVariantMap answer = variantFromJson(body).toMap();
-    UpdateInfo info;
-    info.empty = false;
-    info.destVersion = offeredVersion(answer.value(QStringLiteral("updateInfo")).toString());
-    info.sourceVersion = sv;
-    info.ruleId = answer.value(QStringLiteral("r"));
+    const UpdateInfo info = parseUpdateAnswer(body, sv);
     storeUpdateInfo(info);
     return info.destVersion;
 }

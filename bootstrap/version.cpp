@@ -1,5 +1,6 @@
 #include "bootstrap/version.h"
 
+#include "bootstrap/contained_path.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_in_use.h"
 
@@ -44,12 +45,14 @@ bool CVersion::load() {
         return false;
     if (!checkIntegrity())
         return false;
-    return QFileInfo::exists(pathInVersion(entryFile_));
+    // An entry library outside the version folder is never loaded.
+    return isContainedRelativePath(entryFile_) && QFileInfo::exists(pathInVersion(entryFile_));
 }
 
 bool CVersion::checkIntegrity() const {
     for (auto it = integrity_.constBegin(); it != integrity_.constEnd(); ++it) {
-        if (!QFileInfo::exists(pathInVersion(it.key())))
+        // A path leading out of the version folder proves nothing about it.
+        if ((!it.key().isEmpty() && !isContainedRelativePath(it.key())) || !QFileInfo::exists(pathInVersion(it.key())))
             return false;
     }
     return true;
@@ -57,6 +60,8 @@ bool CVersion::checkIntegrity() const {
 
 RunFunction CVersion::entryPoint() {
     if (entryFile_.isEmpty() && !load())
+        return nullptr;
+    if (!isContainedRelativePath(entryFile_))
         return nullptr;
 
     const QString directory = QDir(versionDirectory_).absolutePath();

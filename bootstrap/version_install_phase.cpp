@@ -7,6 +7,7 @@
 #include "log/log.h"
 #include "package/unpack_archive.h"
 #include "platform/atomic_file.h"
+#include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 
@@ -48,6 +49,7 @@ bool CVersion::installPhase() {
         }
     }
 
+    crashPoint("manifest");
     if (!platform::writeFileAtomically(manifestPath, manifestBytes_)) {
         LogEntry("CVersion::installPhase", __LINE__)
             << QStringLiteral("installPhase fail, cannot write %1").arg(manifestPath);

@@ -1,6 +1,7 @@
 #include "bootstrap/versions_file.h"
 
 #include "base/version_rules.h"
+#include "platform/crash_point.h"
 
 #include <QDir>
 #include <QSettings>
@@ -44,5 +45,6 @@ void VersionsFile::remove(const QString &version) {
 void VersionsFile::write(const QStringList &entries) {
     QSettings settings(path_, QSettings::IniFormat);
     settings.setValue(kVersionsKey, entries);
+    crashPoint("versions");
     settings.sync();
 }

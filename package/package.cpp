@@ -3,6 +3,7 @@
 #include "base/user_data.h"
 #include "net/download_bases.h"
 #include "net/http_request.h"
+#include "platform/crash_point.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -92,6 +93,7 @@ bool Package::download(QFile &file, quint32 speedLimit) {
         // behind a matching digest.
         if (!file.flush())
             continue;
+        crashPoint("download");
         return file.rename(target);
     }
     return false;

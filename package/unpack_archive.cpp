@@ -5,6 +5,7 @@
 #include "package/archive_reader.h"
 #include "package/destination_tree.h"
 #include "package/entry_file_writer.h"
+#include "platform/crash_point.h"
 #include "platform/utf8_locale_scope.h"
 
 #include <QIODevice>
@@ -75,6 +76,7 @@ FileOutcome unpackFile(ArchiveReader &reader, const CheckedEntry &entry, const Q
             *why = writer.errorString();
             return FileOutcome::Failed;
         }
+        crashPoint("unpack");
     }
     if (!writer.finish(entry.executable)) {
         *why = writer.errorString();

@@ -21,3 +21,7 @@ target_compile_definitions(${target} PRIVATE
   EMBEDDED_PACKAGE_RCC="${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc"
   WRENKIT_TEST_PRODUCT_PATH="$<TARGET_FILE:wrenkit_test_product>"
   WRENKIT_LIBRARY_HOLDER_PATH="$<TARGET_FILE:wrenkit_library_holder>")
+# The swap crash tests need the crash points compiled into the tool.
+if(WRENKIT_TEST_HOOKS)
+  target_compile_definitions(${target} PRIVATE WRENKIT_TEST_HOOKS)
+endif()

@@ -9,3 +9,7 @@ if(TARGET wrenkit_offline)
   add_dependencies(${target} wrenkit_offline)
   target_compile_definitions(${target} PRIVATE WRENKIT_OFFLINE_PATH="$<TARGET_FILE:wrenkit_offline>")
 endif()
+# The crash tests need the crash points compiled into the tool.
+if(WRENKIT_TEST_HOOKS)
+  target_compile_definitions(${target} PRIVATE WRENKIT_TEST_HOOKS)
+endif()

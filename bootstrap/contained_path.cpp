@@ -1,0 +1,21 @@
+#include "bootstrap/contained_path.h"
+
+#include <QStringList>
+
+bool isContainedRelativePath(const QString &relative) {
+    if (relative.isEmpty())
+        return false;
+    QString path = relative;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.startsWith(QLatin1Char('/')))
+        return false;
+    // "C:x" and "C:/x" name a drive on the system the manifest was written for.
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        return false;
+    const QStringList components = path.split(QLatin1Char('/'));
+    for (const QString &component : components) {
+        if (component == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
