@@ -33,7 +33,7 @@ struct UnpackLimits {
 /// A target file that a running program holds gets its new contents without
 /// pulling the old ones from under the holder (see platform::FileReplacement);
 /// where the system leaves no way to replace it, the entry is left out and
-/// unpacking goes on. Returns true when every other entry was unpacked. `error`, when given, receives the reason for false.
-/// Blocks; any thread, one call per device at a time.
+/// unpacking goes on. Returns true when every other entry was unpacked. `error`, when given, receives the
+/// reason for false. Blocks; any thread, one call per device at a time.
 bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error = nullptr,
                    const UnpackLimits &limits = UnpackLimits());

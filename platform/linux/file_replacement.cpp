@@ -61,8 +61,8 @@ bool FileReplacement::commit() {
     }
     // rename() swaps the name in one step: the name always shows a whole file,
     // and the old one lives on for whoever still holds it.
-    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(target_).constData()) !=
-        0) {
+    if (std::rename(QFile::encodeName(file_.fileName()).constData(),
+                    QFile::encodeName(target_).constData()) != 0) {
         error_ = QStringLiteral("cannot put \"%1\" in place: %2").arg(target_, qt_error_string(errno));
         discard();
         return false;

@@ -35,10 +35,12 @@ TEST(EmbeddedManifest, OneThatDoesNotParseEndsTheInstallWithItsLineAndNoReport) 
         rcc, &error))
         << error.toStdString();
     const QString folder = dir.filePath(QStringLiteral("tool"));
-    const QString probe = apptest::copyExecutable(apptest::probeFixturePath(), folder, QStringLiteral("wrenkit"));
+    const QString probe =
+        apptest::copyExecutable(apptest::probeFixturePath(), folder, QStringLiteral("wrenkit"));
     ASSERT_FALSE(probe.isEmpty());
-    ASSERT_TRUE(testsupport::writeFile(QDir(folder).filePath(QStringLiteral("debug.ini")),
-                                       "[General]\nlang=en-US\ncheckUrl=" + server.baseUrl().toUtf8() + "\n"));
+    ASSERT_TRUE(
+        testsupport::writeFile(QDir(folder).filePath(QStringLiteral("debug.ini")),
+                               "[General]\nlang=en-US\ncheckUrl=" + server.baseUrl().toUtf8() + "\n"));
     const QString root = dir.filePath(QStringLiteral("root"));
 
     const testsupport::ChildResult result = testsupport::runChild(probe, {"install", rcc, root});

@@ -121,7 +121,8 @@ TEST_F(UpdateMode, ReinstallOfTheRunningVersionLeavesTheLoadedLibraryIntact) {
     const QString root = folder(QStringLiteral("running"));
     ASSERT_NO_FATAL_FAILURE(installSilently(root));
     const QString library = QDir(root).filePath(QStringLiteral("1.2.0/libquorvia.so"));
-    ASSERT_EQ(testsupport::readFile(library), testsupport::readFile(QStringLiteral(WRENKIT_TEST_PRODUCT_PATH)));
+    ASSERT_EQ(testsupport::readFile(library),
+              testsupport::readFile(QStringLiteral(WRENKIT_TEST_PRODUCT_PATH)));
 
     const QString ready = folder(QStringLiteral("caller-ready"));
     const QString go = folder(QStringLiteral("caller-go"));

@@ -266,8 +266,8 @@ TEST_P(InteractiveRunOnce, ARefusedPathShowsAMessageBoxAndStartsNothing) {
     // within a few dozen pixels.
     const QPoint fromCentre = box.center() - window.center();
     EXPECT_LE(fromCentre.manhattanLength(), 60)
-        << "box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height() << ", window at "
-        << window.x() << "," << window.y();
+        << "box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+        << ", window at " << window.x() << "," << window.y();
     EXPECT_FALSE(showsProgressBar(grabScreen(), window));
 
     // Dismissed, it leaves the install page as it was; nothing was installed.

@@ -163,7 +163,8 @@ class Collector {
         for (const testsupport::RecordedRequest &request : server_.requests()) {
             if (request.path == "/c.gif" && QString::fromStdString(request.queryItem("eventid")) == eventId)
                 found.push_back(
-                    QJsonDocument::fromJson(QByteArray::fromStdString(request.queryItem("moreinfo"))).object());
+                    QJsonDocument::fromJson(QByteArray::fromStdString(request.queryItem("moreinfo")))
+                        .object());
         }
         return found;
     }
