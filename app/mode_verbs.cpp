@@ -1,19 +1,24 @@
 #include "app/mode_verbs.h"
 
 #include "app/run_mode.h"
+#include "platform/executable.h"
 
-int runInstallMode(const char16_t *commandLineTail) {
-    return runMode(Mode::Install, modeArguments(commandLineTail));
+// A mode reads its arguments by position and hands them on to the product, so
+// it takes them from the process's own argument vector: rebuilding them from
+// the command-line tail would lose every empty argument ("-destVersion """).
+
+int runInstallMode(const char16_t *) {
+    return runMode(Mode::Install, platform::processArguments());
 }
 
-int runUpdateMode(const char16_t *commandLineTail) {
-    return runMode(Mode::Update, modeArguments(commandLineTail));
+int runUpdateMode(const char16_t *) {
+    return runMode(Mode::Update, platform::processArguments());
 }
 
-int runUninstallMode(const char16_t *commandLineTail) {
-    return runMode(Mode::Uninstall, modeArguments(commandLineTail));
+int runUninstallMode(const char16_t *) {
+    return runMode(Mode::Uninstall, platform::processArguments());
 }
 
-int runDownloadMode(const char16_t *commandLineTail) {
-    return runMode(Mode::Download, modeArguments(commandLineTail));
+int runDownloadMode(const char16_t *) {
+    return runMode(Mode::Download, platform::processArguments());
 }

@@ -1,11 +1,9 @@
 #include "app/run_mode.h"
 
-#include "base/command_line.h"
 #include "app/mode_mutex.h"
 #include "app/mode_workers.h"
 #include "app/run_options.h"
 #include "app/tasks.h"
-#include "platform/executable.h"
 #include "platform/message_loop.h"
 #include "stat/run_exit_code.h"
 
@@ -57,11 +55,4 @@ int runMode(Mode mode, const QStringList &arguments, const ModeWorker &worker) {
     }
     setRunExitCode(code);
     return code;
-}
-
-QStringList modeArguments(const char16_t *commandLineTail) {
-    QStringList arguments{platform::executablePath()};
-    if (commandLineTail != nullptr)
-        arguments << splitCommandLine(QString::fromUtf16(commandLineTail));
-    return arguments;
 }
