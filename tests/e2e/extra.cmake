@@ -26,6 +26,9 @@ add_custom_command(OUTPUT ${test_key_dir}/wrenkit-update.key ${test_key_dir}/wre
 add_executable(wrenkit_keyed_tool ${CMAKE_SOURCE_DIR}/app/main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fixtures/keyed_tool_keys.cpp ${test_key_header})
 set_target_properties(wrenkit_keyed_tool PROPERTIES AUTOMOC OFF AUTORCC OFF)
+# The tests publish product folders that carry this tool; without debug
+# information it packs in a fraction of the time.
+target_link_options(wrenkit_keyed_tool PRIVATE -Wl,--strip-debug)
 target_compile_options(wrenkit_keyed_tool PRIVATE ${WRENKIT_WARNINGS})
 target_include_directories(wrenkit_keyed_tool PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/update-test-keys-header
   $<TARGET_PROPERTY:wrenkit_core,INTERFACE_INCLUDE_DIRECTORIES>)
