@@ -44,9 +44,7 @@ bool CVersion::installFromInternet(qint64 maxSpeed, bool install) {
     }
     const qint64 downloaded = platform::monotonicMilliseconds();
     listener.onDownloadFinished(static_cast<int>(downloaded - started), obtained);
-    reportUpdateResult(obtained               ? ReportKind::Downloaded
-                       : manifestUnverified_ ? ReportKind::ManifestUnverified
-                                             : ReportKind::DownloadFailed);
+    reportUpdateResult(obtained ? ReportKind::Downloaded : ReportKind::DownloadFailed);
     if (!obtained || !install)
         return obtained;
 

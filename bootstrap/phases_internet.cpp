@@ -39,7 +39,6 @@ QStringList CVersion::downloadBasesInUse() const {
 
 bool CVersion::manifestPhaseFromInternet() {
     const QStringList bases = downloadBasesInUse();
-    manifestUnverified_ = false;
     if (bases.isEmpty())
         return false;
 
@@ -57,7 +56,6 @@ bool CVersion::manifestPhaseFromInternet() {
         if (status == 200) {
             // A manifest without a valid signature counts as a failed base.
             if (!fetchedManifestTrusted(body.data(), version_, url)) {
-                manifestUnverified_ = true;
                 postStatus(listener_, StagePreparation, CodeManifestUnverified, "rc_str_manifestFailed",
                            kFractionManifest);
                 continue;

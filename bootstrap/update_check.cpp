@@ -156,9 +156,6 @@ void reportUpdateResult(ReportKind kind) {
     case ReportKind::InstallFailed:
         items << QStringLiteral("scode=308") << QStringLiteral("s=0");
         break;
-    case ReportKind::ManifestUnverified:
-        items << QStringLiteral("scode=204") << QStringLiteral("s=0");
-        break;
     case ReportKind::Acquire:
     case ReportKind::Extracted:
     case ReportKind::ExtractFailed:

@@ -13,7 +13,6 @@ enum class ReportKind {
     InstallFailed = 4,  ///< install phase failed
     Extracted = 5,      ///< embedded packages extracted
     ExtractFailed = 6,  ///< extraction of embedded packages failed
-    ManifestUnverified = 7, ///< no download base gave a manifest with a valid signature
 };
 
 /// The last answer of the update-check server, kept for the reports of the run.

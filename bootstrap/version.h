@@ -80,9 +80,6 @@ public:
     const QString &entryFunction() const { return entryFunction_; }
     /// Relative path to hash, from the manifest's integrity lists.
     const QMap<QString, QString> &integrityMap() const { return integrity_; }
-    /// Whether the last online manifest phase refused a manifest for its
-    /// signature (a tool with update keys only).
-    bool manifestUnverified() const { return manifestUnverified_; }
 
     // --- Download bases of the online phases (added with the pipeline) ---
     /// Makes the online phases of this version fetch the manifest and every
@@ -107,5 +104,4 @@ private:
     QString entryFunction_;
     QMap<QString, QString> integrity_;
     std::optional<QStringList> downloadBases_;
-    bool manifestUnverified_ = false;
 };

@@ -183,11 +183,11 @@ TEST_F(SignedManifest, RefusalsInstallAndRecordNothing) {
     };
     const Case cases[] = {
         {"tampered manifest", QByteArray(manifest).replace("quorviaMain", "quorviaMaim"), keys_.sign(manifest),
-         product.package(QStringLiteral("core")).archive, "scode=204&s=0", CodeManifestUnverified},
+         product.package(QStringLiteral("core")).archive, "scode=203&s=0", CodeManifestUnverified},
         {"signed manifest without sha256", noSha, keys_.sign(noSha), product.package(QStringLiteral("core")).archive,
-         "scode=204&s=0", CodeManifestUnverified},
+         "scode=203&s=0", CodeManifestUnverified},
         {"signed manifest of another version", otherVersion, keys_.sign(otherVersion),
-         product.package(QStringLiteral("core")).archive, "scode=204&s=0", CodeManifestUnverified},
+         product.package(QStringLiteral("core")).archive, "scode=203&s=0", CodeManifestUnverified},
         {"tampered package", manifest, keys_.sign(manifest), tamperedCore, "scode=203&s=0", 0},
         {"sha256 mismatch with a matching MD5", wrongSha, keys_.sign(wrongSha),
          product.package(QStringLiteral("core")).archive, "scode=203&s=0", 0},

@@ -175,7 +175,7 @@ TEST_F(SignedDemo, RefusesWhatTheKeyDoesNotVouchForAndInstallsNothing) {
              ASSERT_TRUE(testsupport::writeFile(coreIn(server, QStringLiteral("1.1.4")), bytes));
          },
          "scode=203&s=0", nullptr},
-        {"tampered manifest vouching for a swapped package", swapCorePackage, "scode=204&s=0",
+        {"tampered manifest vouching for a swapped package", swapCorePackage, "scode=203&s=0",
          "manifest refused, signature made by no trusted key"},
         {"manifest signed by another key",
          [&](const QString &server) {
@@ -185,7 +185,7 @@ TEST_F(SignedDemo, RefusesWhatTheKeyDoesNotVouchForAndInstallsNothing) {
                   manifestIn(server, QStringLiteral("1.1.4"))});
              ASSERT_EQ(signedAgain.exitCode, 0) << describe(signedAgain);
          },
-         "scode=204&s=0", "manifest refused, signature made by no trusted key"},
+         "scode=203&s=0", "manifest refused, signature made by no trusted key"},
         {"signed manifest of another version",
          [](const QString &server) {
              for (const QString &suffix : {QString(), QStringLiteral(".sig")}) {
@@ -194,12 +194,12 @@ TEST_F(SignedDemo, RefusesWhatTheKeyDoesNotVouchForAndInstallsNothing) {
                  ASSERT_TRUE(QFile::copy(manifestIn(server, QStringLiteral("1.2.0")) + suffix, target));
              }
          },
-         "scode=204&s=0", "manifest refused, signed for version \"1.2.0\" instead of 1.1.4"},
+         "scode=203&s=0", "manifest refused, signed for version \"1.2.0\" instead of 1.1.4"},
         {"missing signature",
          [](const QString &server) {
              ASSERT_TRUE(QFile::remove(manifestIn(server, QStringLiteral("1.1.4")) + QStringLiteral(".sig")));
          },
-         "scode=204&s=0", "manifest refused, signature missing"},
+         "scode=203&s=0", "manifest refused, signature missing"},
         {"sha256 mismatch with a matching MD5",
          [](const QString &server) {
              const QByteArray core = testsupport::readFile(coreIn(server, QStringLiteral("1.1.4")));
