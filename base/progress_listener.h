@@ -20,6 +20,7 @@ enum PipelineCode : int {
     CodeManifestParseFailed = -2,
     CodeCreateDirectoryFailed = -3,
     CodeExtractFailed = -4,
+    CodeManifestUnverified = -5, ///< a manifest refused for its signature (tools with update keys)
     CodeAlreadyInstalled = -100, ///< a silent install found the product installed
 };
 

@@ -46,6 +46,9 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
                 return false;
             // The record decodes the hash and creates the package's cache folder.
             packages.emplace_back(name, version, attributes.value(QLatin1String("hash")).toString());
+            // Checked beside the MD5 when given; signed manifests always give it.
+            if (attributes.hasAttribute(QLatin1String("sha256")))
+                packages.back().setSha256(attributes.value(QLatin1String("sha256")).toString());
         } else if (element == QLatin1String("Entry")) {
             entryFile = attributes.value(QLatin1String("file")).toString();
             entryFunction = attributes.value(QLatin1String("function")).toString();

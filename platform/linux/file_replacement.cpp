@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,16 +10,15 @@ namespace platform {
 
 namespace {
 
-// A name taken by a file an interrupted run left behind is passed over.
-constexpr int kNameAttempts = 16;
 // Room for the marks around the target's name within a file name's 255 bytes.
 constexpr int kMaxNameCharacters = 200;
 
-/// A hidden name beside `target` that no archive entry is likely to use.
+/// The hidden name beside `target` that its new contents take until they are
+/// committed; the suffix keeps it apart from names products ship. One fixed
+/// name per target: a run killed half-way leaves at most
+/// one such file, and the next run that writes the target takes it over.
 QString newFileName(const QFileInfo &target) {
-    const QString name = QStringLiteral(".%1.%2.new")
-                             .arg(target.fileName().left(kMaxNameCharacters))
-                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString name = QStringLiteral(".%1.wrenkit-new").arg(target.fileName().left(kMaxNameCharacters));
     return QDir(target.absolutePath()).filePath(name);
 }
 
@@ -34,15 +32,13 @@ FileReplacement::Begin FileReplacement::begin(const QString &target) {
     discard();
     target_ = target;
     error_.clear();
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        file_.setFileName(newFileName(info));
-        // NewOnly: never a file that is already there, never through a link.
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return Begin::Ready;
-        if (!QFileInfo(file_.fileName()).isSymLink() && !QFileInfo::exists(file_.fileName()))
-            break;
-    }
+    file_.setFileName(newFileName(QFileInfo(target)));
+    // What an interrupted run left under this name goes first (a link is
+    // removed, never followed); NewOnly then refuses anything that appears in
+    // between.
+    QFile::remove(file_.fileName());
+    if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        return Begin::Ready;
     error_ = QStringLiteral("cannot create \"%1\": %2").arg(target, file_.errorString());
     file_.setFileName(QString());
     return Begin::Failed;
