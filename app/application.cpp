@@ -1,7 +1,7 @@
 #include "app/application.h"
 
 #include "app/process_utils.h"
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "app/tasks.h"
 #include "app/uninstall_marker.h"
 #include "i18n/string_table.h"
@@ -46,7 +46,7 @@ constexpr char kUninstallEventId[] = "20033095";
 
 } // namespace
 
-CApplication::CApplication(int mode, const QStringList &arguments, ModeWorker worker)
+CApplication::CApplication(Mode mode, const QStringList &arguments, ModeWorker worker)
     : mode_(mode), arguments_(arguments), worker_(std::move(worker)), fromSource_(distributor()),
       machineCode_(machineId()), window_(*this) {
     pages_ = std::make_unique<ApplicationPages>(window_, *this, &platform::availableBytes);
@@ -92,7 +92,7 @@ void CApplication::startStep() {
         return;
     }
     pages_->showStartPage();
-    sendRunEvent(mode_ == 3 ? 105 : 101, 0, false);
+    sendRunEvent(mode_ == Mode::Uninstall ? 105 : 101, 0, false);
     window_.invalidate();
     window_.nativeWindow().show();
     window_.nativeWindow().centre();
@@ -110,7 +110,7 @@ void CApplication::runStep() {
     context.silent = options_.silent;
     context.arguments = arguments_;
     // The path box is a UI-thread object: its text is read here, once, for the worker.
-    if (mode_ == 1 && !isHeadless())
+    if (mode_ == Mode::Install && !isHeadless())
         context.installPath = pages_->installRoot();
     context.listener = this;
     context.stopRequested = &stopRequested_;
@@ -161,13 +161,13 @@ void CApplication::finishStep(int code) {
     finished_ = true;
     if (workerBusy_)
         stopRequested_.store(true);
-    if (mode_ == 1) {
+    if (mode_ == Mode::Install) {
         const qint64 duration = startTick_ != 0 ? platform::monotonicMilliseconds() - startTick_ : 0;
         const bool ok = succeeded();
         sendRunEvent(ok ? 104 : 103, duration, isHeadless());
         if (!isHeadless() && !ok)
             sendRunEvent(111, 0, false);
-    } else if (mode_ == 3 && !isHeadless()) {
+    } else if (mode_ == Mode::Uninstall && !isHeadless()) {
         sendRunEvent(108, 0, false);
         setUninstallMarker();
         QVariantMap details;
@@ -177,7 +177,7 @@ void CApplication::finishStep(int code) {
         details.insert(QStringLiteral("in_bar"), isInternetCafe() ? 1 : 0);
         reportEvent(QString::fromLatin1(kUninstallEventId), details);
     }
-    if (code == 0 && mode_ == 1 && options_.launch)
+    if (code == 0 && mode_ == Mode::Install && options_.launch)
         startInstalledProduct();
     platform::postQuit(code);
 }
@@ -246,7 +246,7 @@ bool CApplication::onClose(LayeredWindow &window) {
     return true;
 }
 
-void CApplication::onProgress(int stage, int code, const QString &text, float fraction) {
+void CApplication::onProgress(PipelineStage stage, PipelineCode code, const QString &text, float fraction) {
     post(makeProgressTask(stage, code, text, fraction));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/run_options.h"
-#include "bootstrap/progress_listener.h"
+#include "app/tasks.h"
+#include "base/progress_listener.h"
 #include "ui/application_pages.h"
 #include "ui/layered_window.h"
 #include "ui/page_host.h"
@@ -17,12 +18,11 @@
 #include <mutex>
 #include <thread>
 
-class Task;
 
 /// What a mode's worker gets: fixed on the UI thread before the worker starts,
 /// so the worker never reads the window.
 struct WorkerContext {
-    int mode = 0;
+    Mode mode = Mode::Install;
     bool silent = false;
     QStringList arguments;                ///< the run's argument list, program path first
     QString installPath;                  ///< where an interactive install goes, from the path box
@@ -45,12 +45,12 @@ using ModeWorker = std::function<bool(const WorkerContext &context)>;
 /// worker and the pipeline reach it only through post() and the
 /// ProgressListener operations. It is also the host of its pages, which call
 /// back into it from their buttons. Lives on runMode's stack for the whole loop.
-class CApplication : public WindowListener, public ProgressListener, public PageHost {
+class CApplication : public WindowListener, public ProgressListener, public PageHost, public RunSteps {
   public:
     /// Builds the window and every page, hidden, at 484 × 354 and centred.
     /// `arguments` is the run's argument list (program path first); `worker`
     /// does the mode's pipeline work. Needs a ready window system. UI thread.
-    CApplication(int mode, const QStringList &arguments, ModeWorker worker);
+    CApplication(Mode mode, const QStringList &arguments, ModeWorker worker);
     /// Waits for a worker that is still running, then takes the window down.
     ~CApplication() override;
     CApplication(const CApplication &) = delete;
@@ -61,21 +61,12 @@ class CApplication : public WindowListener, public ProgressListener, public Page
     /// dropped unrun.
     void post(std::unique_ptr<Task> task);
 
-    // The steps of a run, each run by its task. UI thread.
-
-    /// Reads the options; a headless run goes straight on with a run task, an
-    /// interactive one shows its first page and reports it.
-    void startStep();
-    /// Shows the progress page (interactive runs) and starts a worker thread.
-    void runStep();
-    /// Keeps an error (`code` not 0) or shows a status line and the fraction
-    /// done (interactive runs).
-    void progressStep(int stage, int code, const QString &text, float fraction);
-    /// Finishes a successful or headless run; shows the error page otherwise.
-    void workerDoneStep(bool ok);
-    /// Sends the run's closing events, starts the installed product after a
-    /// successful install when asked to, and ends the loop with `code`.
-    void finishStep(int code);
+    // RunSteps: the steps of a run, each run by its task. UI thread.
+    void startStep() override;
+    void runStep() override;
+    void progressStep(int stage, int code, const QString &text, float fraction) override;
+    void workerDoneStep(bool ok) override;
+    void finishStep(int code) override;
 
     /// Shows the elements of `page` only, sizes the window for it and centres
     /// it. UI thread.
@@ -88,13 +79,13 @@ class CApplication : public WindowListener, public ProgressListener, public Page
     bool onClose(LayeredWindow &window) override;
 
     // ProgressListener: the pipeline's reports. Any thread.
-    void onProgress(int stage, int code, const QString &text, float fraction) override;
+    void onProgress(PipelineStage stage, PipelineCode code, const QString &text, float fraction) override;
     void onStarted() override;
     void onDownloadFinished(int milliseconds, bool ok) override;
     void onInstallFinished(int milliseconds, bool ok) override;
 
     // PageHost: what the pages' buttons ask for. UI thread, except sendRunEvent.
-    int mode() const override { return mode_; }
+    Mode mode() const override { return mode_; }
     /// Sends run event "20033165" with `actType`, the duration and the silent
     /// flag. Any thread; never waits for the network.
     void sendRunEvent(int actType, qint64 milliseconds, bool silent) override;
@@ -131,7 +122,7 @@ class CApplication : public WindowListener, public ProgressListener, public Page
     /// Starts the registered tool with "--fromeInstaller" and this run's arguments.
     void startInstalledProduct();
 
-    const int mode_;
+    const Mode mode_;
     const QStringList arguments_;
     const ModeWorker worker_;
     RunOptions options_;

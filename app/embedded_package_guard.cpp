@@ -1,8 +1,8 @@
 #include "app/resolvers.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/embedded_package.h"
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 
 bool embeddedPackageIsNewer() {
     // A missing or empty installed version compares as 0, so any embedded

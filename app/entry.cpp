@@ -1,6 +1,6 @@
 #include "app/entry.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/mode_verbs.h"
 #include "app/resolvers.h"
 #include "stat/run_exit_code.h"

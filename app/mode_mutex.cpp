@@ -4,8 +4,8 @@
 #include <QUuid>
 #include <QtEndian>
 
-QString modeMutexName(int mode) {
-    return QStringLiteral("corvel_install_%1").arg(mode);
+QString modeMutexName(Mode mode) {
+    return QStringLiteral("corvel_install_%1").arg(modeNumber(mode));
 }
 
 QString modeMutexObjectName(const QString &mutexName) {
@@ -19,6 +19,6 @@ QString modeMutexObjectName(const QString &mutexName) {
     return QStringLiteral("Global\\") + uuid.toString(QUuid::WithBraces);
 }
 
-platform::MachineLock acquireModeMutex(int mode) {
+platform::MachineLock acquireModeMutex(Mode mode) {
     return platform::MachineLock::tryAcquire(modeMutexObjectName(modeMutexName(mode)));
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/mode.h"
 #include "platform/machine_lock.h"
 
 #include <QString>
 
-/// "corvel_install_<mode>": the mutex name of a mode; each mode has its own, so
+/// "corvel_install_<mode number>": the mutex name of a mode; each mode has its own, so
 /// runs of different modes never block each other. Pure.
-QString modeMutexName(int mode);
+QString modeMutexName(Mode mode);
 
 /// The system object name of mutex `mutexName`: "Global\" followed by the
 /// braced lower-case UUID whose memory is the MD5 digest of the name's UTF-8
@@ -17,4 +18,4 @@ QString modeMutexObjectName(const QString &mutexName);
 /// Takes the machine-wide mutex of `mode` without waiting. The result holds
 /// nothing when another process (or another holder here) has it; keep it for
 /// as long as the run lasts. Any thread.
-platform::MachineLock acquireModeMutex(int mode);
+platform::MachineLock acquireModeMutex(Mode mode);

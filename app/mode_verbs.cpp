@@ -8,17 +8,17 @@
 // the command-line tail would lose every empty argument ("-destVersion """).
 
 int runInstallMode(const char16_t *) {
-    return runMode(1, platform::processArguments());
+    return runMode(Mode::Install, platform::processArguments());
 }
 
 int runUpdateMode(const char16_t *) {
-    return runMode(2, platform::processArguments());
+    return runMode(Mode::Update, platform::processArguments());
 }
 
 int runUninstallMode(const char16_t *) {
-    return runMode(3, platform::processArguments());
+    return runMode(Mode::Uninstall, platform::processArguments());
 }
 
 int runDownloadMode(const char16_t *) {
-    return runMode(4, platform::processArguments());
+    return runMode(Mode::Download, platform::processArguments());
 }

@@ -1,52 +1,32 @@
 #include "app/mode_workers.h"
 
+#include "app/worker_install.h"
+#include "app/worker_update.h"
 #include "bootstrap/product.h"
-#include "i18n/string_table.h"
-#include "log/log.h"
-#include "net/connectivity_check.h"
-#include "net/download_bases.h"
 #include "platform/executable.h"
-#include "platform/process.h"
 
 #include <QDir>
-#include <QSettings>
 
-#include <cstdio>
+namespace {
 
-bool runModeWorker(const WorkerContext &context) {
-    switch (context.mode) {
-    case 1:
-        return installWorker(context);
-    case 2:
-        return updateWorker(context);
-    case 3:
-        return uninstallWorker(context);
-    case 4:
-        return downloadWorker(context);
-    default:
-        return false;
-    }
-}
-
+/// Removes the installation beside this executable.
 bool uninstallWorker(const WorkerContext &context) {
     CProduct product(QDir(platform::executableDirectory()).absolutePath(), context.listener);
     return product.uninstall();
 }
 
-void connectivityStep(ProgressListener &listener) {
-    listener.onProgress(0, 0, StringTable::text(QStringLiteral("rc_str_checkConnective")), 0.01f);
-    if (checkConnectivity(connectivityTestUrl(), connectivityTestDigest()) == -1)
-        listener.onProgress(0, -1, StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")), 0.01f);
-}
+} // namespace
 
-void debugHook() {
-    const QSettings config(QDir(userDataDirectory()).filePath(QStringLiteral("config.ini")),
-                           QSettings::IniFormat);
-    if (!config.contains(QStringLiteral("debugUpdate")))
-        return;
-    const qint64 pid = platform::currentProcessId();
-    LogEntry("debugHook", __LINE__)
-        << QStringLiteral("debugUpdate is set: attach a debugger to process %1").arg(pid);
-    std::fprintf(stderr, "debugUpdate is set: attach a debugger to process %lld\n",
-                 static_cast<long long>(pid));
+bool runModeWorker(const WorkerContext &context) {
+    switch (context.mode) {
+    case Mode::Install:
+        return installWorker(context);
+    case Mode::Update:
+        return updateWorker(context);
+    case Mode::Uninstall:
+        return uninstallWorker(context);
+    case Mode::Download:
+        return downloadWorker(context);
+    }
+    return false;
 }

@@ -1,6 +1,6 @@
 #include "app/process_utils.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "platform/crash_point.h"
 #include "platform/elevation.h"
 #include "platform/executable.h"

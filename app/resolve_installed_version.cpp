@@ -18,6 +18,6 @@ RunFunction resolveInstalledVersion(const QStringList &) {
 
     // A root that is itself a version directory (manifest and entry library
     // beside the tool) is launched the same way.
-    CVersion root(product, product.listener(), QString());
+    CVersion root(product.rootDirectory(), product.listener(), QString());
     return root.entryPoint();
 }

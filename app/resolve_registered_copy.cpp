@@ -1,8 +1,8 @@
 #include "app/resolvers.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/process_utils.h"
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "platform/executable.h"
 #include "platform/process.h"
 

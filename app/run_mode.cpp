@@ -11,28 +11,27 @@
 
 namespace {
 
-const char *modeName(int mode) {
+const char *modeName(Mode mode) {
     switch (mode) {
-    case 1:
+    case Mode::Install:
         return "install";
-    case 2:
+    case Mode::Update:
         return "update";
-    case 3:
+    case Mode::Uninstall:
         return "uninstall";
-    case 4:
+    case Mode::Download:
         return "download";
-    default:
-        return "mode";
     }
+    return "mode";
 }
 
 } // namespace
 
-int runMode(int mode, const QStringList &arguments) {
+int runMode(Mode mode, const QStringList &arguments) {
     return runMode(mode, arguments, &runModeWorker);
 }
 
-int runMode(int mode, const QStringList &arguments, const ModeWorker &worker) {
+int runMode(Mode mode, const QStringList &arguments, const ModeWorker &worker) {
     // Held until the run is over; the system frees it if the process dies.
     const platform::MachineLock mutex = acquireModeMutex(mode);
     if (!mutex.isHeld()) {

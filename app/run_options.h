@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/mode.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +19,8 @@ RunOptions readRunOptions(const QStringList &arguments);
 
 /// Whether a run of `mode` with `options` is headless: it never shows a window
 /// and ends by itself (silent runs, updates and downloads). Pure.
-inline bool isHeadlessRun(int mode, const RunOptions &options) {
-    return options.silent || mode == 2 || mode == 4;
+inline bool isHeadlessRun(Mode mode, const RunOptions &options) {
+    return options.silent || mode == Mode::Update || mode == Mode::Download;
 }
 
 /// The value of `key` in `arguments`: empty when no entry equals `key` exactly,

@@ -1,25 +1,23 @@
 #include "app/tasks.h"
 
-#include "app/application.h"
-
 namespace {
 
 class StartTask final : public Task {
   public:
-    void run(CApplication &application) override { application.startStep(); }
+    void run(RunSteps &steps) override { steps.startStep(); }
 };
 
 class RunTask final : public Task {
   public:
-    void run(CApplication &application) override { application.runStep(); }
+    void run(RunSteps &steps) override { steps.runStep(); }
 };
 
 class ProgressTask final : public Task {
   public:
     ProgressTask(int stage, int code, const QString &text, float fraction)
         : stage_(stage), code_(code), text_(text), fraction_(fraction) {}
-    void run(CApplication &application) override {
-        application.progressStep(stage_, code_, text_, fraction_);
+    void run(RunSteps &steps) override {
+        steps.progressStep(stage_, code_, text_, fraction_);
     }
 
   private:
@@ -32,7 +30,7 @@ class ProgressTask final : public Task {
 class WorkerDoneTask final : public Task {
   public:
     explicit WorkerDoneTask(bool ok) : ok_(ok) {}
-    void run(CApplication &application) override { application.workerDoneStep(ok_); }
+    void run(RunSteps &steps) override { steps.workerDoneStep(ok_); }
 
   private:
     bool ok_;
@@ -41,7 +39,7 @@ class WorkerDoneTask final : public Task {
 class FinishTask final : public Task {
   public:
     explicit FinishTask(int code) : code_(code) {}
-    void run(CApplication &application) override { application.finishStep(code_); }
+    void run(RunSteps &steps) override { steps.finishStep(code_); }
 
   private:
     int code_;

@@ -1,6 +1,6 @@
 #include "app/uninstall_marker.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "platform/special_folders.h"
 
 #include <QSettings>

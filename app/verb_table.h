@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_function.h"
+#include "base/run_function.h"
 
 #include <array>
 #include <cstddef>

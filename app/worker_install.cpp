@@ -1,7 +1,8 @@
-#include "app/mode_workers.h"
+#include "app/worker_install.h"
 
-#include "app/registered_tool.h"
 #include "app/run_options.h"
+#include "app/worker_steps.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/product.h"
 #include "i18n/string_table.h"
@@ -28,7 +29,8 @@ bool installWorker(const WorkerContext &context) {
     // A silent install is run by scripts that must not replace a product the
     // user already has.
     if (context.silent && productIsInstalled()) {
-        listener.onProgress(0, -100, StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")),
+        listener.onProgress(StageConnectivity, CodeAlreadyInstalled,
+                            StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")),
                             0.01f);
         return false;
     }

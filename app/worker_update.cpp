@@ -1,7 +1,8 @@
-#include "app/mode_workers.h"
+#include "app/worker_update.h"
 
 #include "app/run_options.h"
 #include "app/update_notification.h"
+#include "app/worker_steps.h"
 #include "bootstrap/product.h"
 #include "bootstrap/shortcuts.h"
 #include "platform/executable.h"

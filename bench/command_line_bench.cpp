@@ -1,6 +1,6 @@
 // Splitting and joining run on every start and every hand-over between copies
 // of the tool; long argument lists must stay cheap.
-#include "app/command_line.h"
+#include "base/command_line.h"
 
 #include <benchmark/benchmark.h>
 

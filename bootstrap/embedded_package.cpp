@@ -1,6 +1,6 @@
 #include "bootstrap/embedded_package.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "res/resource.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 
 #include "bootstrap/manifest_signature.h"
 #include "bootstrap/update_keys.h"
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "log/log.h"
 #include "net/http_request.h"
 #include "res/resource.h"
@@ -51,10 +51,13 @@ bool fetchedManifestTrusted(const QByteArray &manifest, const QString &version, 
     body.open(QIODevice::WriteOnly);
     HttpRequest request{QUrl(url), &body};
     request.setBodyLimit(kMaxSignatureFileBytes);
-    const int status = request.perform();
-    LogEntry("fetchedManifestTrusted", __LINE__) << QStringLiteral("signature sUrl=%1, code=%2").arg(url).arg(status);
+    const HttpOutcome outcome = request.perform();
+    LogEntry("fetchedManifestTrusted", __LINE__)
+        << QStringLiteral("signature sUrl=%1, code=%2")
+               .arg(url)
+               .arg(outcome.transportError != 0 ? outcome.transportError : outcome.httpStatus);
     // Anything but the file itself counts as no signature at all.
-    return manifestTrusted(manifest, status == 200 ? body.data() : QByteArray(), version, manifestUrl);
+    return manifestTrusted(manifest, outcome.ok() ? body.data() : QByteArray(), version, manifestUrl);
 }
 
 bool embeddedManifestTrusted(const QByteArray &manifest) {

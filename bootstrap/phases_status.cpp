@@ -1,6 +1,5 @@
 #include "bootstrap/phases_status.h"
 
-#include "bootstrap/progress_listener.h"
 #include "i18n/string_table.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ QString statusText(const char *key, const QString &name) {
     return text.arg(name);
 }
 
-void postStatus(ProgressListener *listener, int stage, int code, const char *key, float fraction,
+void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key, float fraction,
                 const QString &name) {
     if (listener)
         listener->onProgress(stage, code, statusText(key, name), fraction);

@@ -1,26 +1,8 @@
 #pragma once
 
+#include "base/progress_listener.h"
+
 #include <QString>
-
-class ProgressListener;
-
-/// Stages of the pipeline's status lines.
-enum PipelineStage : int {
-    StagePreparation = 1, ///< environment and manifest
-    StageTransfer = 2,    ///< download, and the start of extraction
-    StageInstall = 3,
-    StageExtraction = 5, ///< extraction progress and failure
-};
-
-/// Failure codes of the pipeline's status lines (0 is progress).
-enum PipelineCode : int {
-    CodeProgress = 0,
-    CodeDownloadFailed = -1,
-    CodeManifestParseFailed = -2,
-    CodeCreateDirectoryFailed = -3,
-    CodeExtractFailed = -4,
-    CodeManifestUnverified = -5, ///< a manifest refused for its signature (tools with update keys)
-};
 
 /// Overall progress fractions at fixed points of the pipeline.
 constexpr float kFractionEnvironmentStart = 0.01f;
@@ -40,5 +22,5 @@ QString statusText(const char *key, const QString &name = QString());
 
 /// Posts one status line to `listener`; a null listener receives nothing.
 /// Calling thread.
-void postStatus(ProgressListener *listener, int stage, int code, const char *key, float fraction,
+void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key, float fraction,
                 const QString &name = QString());

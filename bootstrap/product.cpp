@@ -1,7 +1,7 @@
 #include "bootstrap/product.h"
 
 #include "bootstrap/update_check.h"
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "bootstrap/versions_file.h"
 #include "log/log.h"
 #include "platform/executable.h"
@@ -18,14 +18,14 @@ CProduct::CProduct(const QString &rootDirectory, ProgressListener *listener)
 void CProduct::replaceVersionsWith(const QString &version) {
     current_ = nullptr;
     versions_.clear();
-    versions_.push_back(std::make_unique<CVersion>(*this, listener_, version));
+    versions_.push_back(std::make_unique<CVersion>(root_, listener_, version));
 }
 
 bool CProduct::loadLocal() {
     current_ = nullptr;
     versions_.clear();
     for (const QString &version : readVersionsFile())
-        versions_.push_back(std::make_unique<CVersion>(*this, listener_, version));
+        versions_.push_back(std::make_unique<CVersion>(root_, listener_, version));
     return !versions_.empty();
 }
 
@@ -55,7 +55,7 @@ bool CProduct::loadRemote(const QString &localVersion) {
     } else {
         if (offered.isEmpty())
             return false;
-        if (readVersionsFile().contains(offered) && CVersion(*this, listener_, offered).load())
+        if (readVersionsFile().contains(offered) && CVersion(root_, listener_, offered).load())
             return false;
     }
     reportUpdateResult(ReportKind::Acquire);
@@ -91,7 +91,7 @@ bool CProduct::removeOldVersions() {
             keep.push_back(listed);
             continue;
         }
-        auto version = std::make_unique<CVersion>(*this, listener_, name);
+        auto version = std::make_unique<CVersion>(root_, listener_, name);
         if (!version->load())
             continue;
         if (version->isEntryFree())

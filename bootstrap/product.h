@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/run_function.h"
-#include "bootstrap/progress_listener.h"
+#include "base/run_function.h"
+#include "base/progress_listener.h"
 #include "bootstrap/version.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "bootstrap/update_answer.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "i18n/json_variant.h"
 
 #include <QVariantMap>

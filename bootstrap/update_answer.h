@@ -1,9 +1,16 @@
 #pragma once
 
-#include "bootstrap/update_check.h"
-
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+
+/// An answer of the update-check server as read, kept for the reports of the run.
+struct UpdateInfo {
+    bool empty = true;     ///< no successful check (the other fields are then empty)
+    QString destVersion;   ///< the offered version after clean-up; may be empty
+    QString sourceVersion; ///< the source version as sent (cut to three parts)
+    QVariant ruleId;       ///< member "r" of the answer, unconverted (absent: null)
+};
 
 /// The most an update-check answer may weigh. A real answer is a small JSON
 /// object; the cap keeps a broken or hostile server from filling memory.

@@ -1,10 +1,9 @@
 #include "bootstrap/update_check.h"
 
+#include "base/debug_settings.h"
+#include "base/version_rules.h"
 #include "bootstrap/update_answer.h"
-
-#include "bootstrap/version_rules.h"
 #include "log/log.h"
-#include "net/download_bases.h"
 #include "net/http_request.h"
 #include "platform/clock.h"
 #include "stat/statistics_identity.h"
@@ -54,14 +53,17 @@ QString timeStamp() {
     return QString::asprintf("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
 }
 
-/// GETs `url` into memory; returns the status (200 on success) and the body.
-/// A body above the answer cap fails the request instead of filling memory.
+/// GETs `url` into memory; returns the HTTP status (200 on success), or
+/// libcurl's error number when the transfer broke down, and the body. A body
+/// above the answer cap fails the request instead of filling memory.
 int fetch(const QString &url, QByteArray *body) {
     QBuffer buffer(body);
     buffer.open(QIODevice::WriteOnly);
     HttpRequest request{QUrl(url), &buffer};
     request.setBodyLimit(kMaxUpdateAnswerBytes);
-    const int status = request.perform();
+    const HttpOutcome outcome = request.perform();
+    const int status =
+        outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     std::printf("iRet=%d  url=%s\n", status, url.toUtf8().constData());
     std::fflush(stdout);
     return status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bootstrap/update_answer.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,14 +15,6 @@ enum class ReportKind {
     InstallFailed = 4,  ///< install phase failed
     Extracted = 5,      ///< embedded packages extracted
     ExtractFailed = 6,  ///< extraction of embedded packages failed
-};
-
-/// The last answer of the update-check server, kept for the reports of the run.
-struct UpdateInfo {
-    bool empty = true;     ///< no successful check (the other fields are then empty)
-    QString destVersion;   ///< the offered version after clean-up; may be empty
-    QString sourceVersion; ///< the source version as sent (cut to three parts)
-    QVariant ruleId;       ///< member "r" of the answer, unconverted (absent: null)
 };
 
 /// Asks the update-check server which version to fetch for the installed

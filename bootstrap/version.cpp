@@ -1,7 +1,6 @@
 #include "bootstrap/version.h"
 
 #include "bootstrap/contained_path.h"
-#include "bootstrap/product.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_in_use.h"
 
@@ -24,9 +23,9 @@ void prependToListVariable(const char *name, const QString &directory) {
 
 } // namespace
 
-CVersion::CVersion(const CProduct &product, ProgressListener *listener, const QString &version)
-    : root_(product.rootDirectory()),
-      versionDirectory_(version.isEmpty() ? product.rootDirectory() : QDir(product.rootDirectory()).filePath(version)),
+CVersion::CVersion(const QString &rootDirectory, ProgressListener *listener, const QString &version)
+    : root_(rootDirectory),
+      versionDirectory_(version.isEmpty() ? rootDirectory : QDir(rootDirectory).filePath(version)),
       listener_(listener),
       version_(version) {}
 

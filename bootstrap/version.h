@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/run_function.h"
+#include "base/run_function.h"
 #include "package/package.h"
 
 #include <QByteArray>
@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-class CProduct;
 class ProgressListener;
 
 /// One product version of an install root: its directory (named by the version
@@ -20,10 +19,10 @@ class ProgressListener;
 /// worker of a mode, or the main thread while the launcher starts.
 class CVersion {
 public:
-    /// A version of `product`'s install root reporting to `listener` (not owned,
-    /// may be null). An empty `version` makes the root itself the version
+    /// A version in the install root `rootDirectory` reporting to `listener` (not
+    /// owned, may be null). An empty `version` makes the root itself the version
     /// directory. All manifest fields start empty.
-    CVersion(const CProduct &product, ProgressListener *listener, const QString &version);
+    CVersion(const QString &rootDirectory, ProgressListener *listener, const QString &version);
 
     /// Whether this version is installed and intact, checked in this order: its
     /// directory exists; its manifest.xml opens and parses; every integrity path

@@ -1,6 +1,6 @@
 #include "bootstrap/versions_file.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "platform/crash_point.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "net/connectivity_check.h"
 
+#include "base/debug_settings.h"
 #include "net/connectivity_probe.h"
-#include "net/download_bases.h"
 #include "net/shared_proxy.h"
 #include "wrenkit.h"
 #include "wrenkit_config.h"

@@ -24,7 +24,7 @@ void runProbe(std::shared_ptr<ConnectivityProbe> probe) {
         buffer.open(QIODevice::WriteOnly);
         HttpRequest request(QUrl(probe->url), &buffer, probe->mode, probe->proxy, probe->policy);
         request.setBodyLimit(kProbeBodyLimit);
-        ok = request.perform() == 200 &&
+        ok = request.perform().ok() &&
              (probe->expectedDigest.isEmpty() || request.bodyDigest() == probe->expectedDigest);
     }
     {

@@ -1,27 +1,13 @@
 #include "net/download_bases.h"
 
-#include "platform/executable.h"
-#include "platform/special_folders.h"
+#include "base/debug_settings.h"
 #include "wrenkit_config.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSettings>
+namespace {
 
-QString debugIniPath() {
-    return QDir(platform::executableDirectory()).filePath(QStringLiteral("debug.ini"));
-}
-
-QString readSetting(const QString &iniPath, const QString &key) {
-    if (!QFileInfo::exists(iniPath))
-        return QString();
-    QSettings settings(iniPath, QSettings::IniFormat);
-    return settings.value(key).toString();
-}
-
-QStringList composeDownloadBases(const QString &iniPath) {
+/// The built-in bases, after `developerBase` when that is set.
+QStringList basesAfter(const QString &developerBase) {
     QStringList bases;
-    const QString developerBase = readSetting(iniPath, QStringLiteral("downloadPath"));
     if (!developerBase.isEmpty())
         bases << developerBase;
     bases << QStringLiteral(WRENKIT_DOWNLOAD_BASE_1) << QStringLiteral(WRENKIT_DOWNLOAD_BASE_2)
@@ -29,18 +15,13 @@ QStringList composeDownloadBases(const QString &iniPath) {
     return bases;
 }
 
+} // namespace
+
+QStringList composeDownloadBases(const QString &iniPath) {
+    return basesAfter(readSetting(iniPath, QStringLiteral("downloadPath")));
+}
+
 const QStringList &downloadBases() {
-    static const QStringList bases = composeDownloadBases(debugIniPath());
+    static const QStringList bases = basesAfter(debugSetting(QStringLiteral("downloadPath")));
     return bases;
-}
-
-QString debugSetting(const QString &key) {
-    return readSetting(debugIniPath(), key);
-}
-
-QString userDataDirectory() {
-    const QString base = platform::appDataLocation();
-    // Without a data home there is no per-user place; an empty answer keeps
-    // callers from writing below the file-system root instead.
-    return base.isEmpty() ? QString() : base + QStringLiteral("/Fenlake/wrenkit");
 }

@@ -46,23 +46,37 @@ HttpRequest::HttpRequest(const QUrl &url, QIODevice *device, ProxyMode mode, con
 
 HttpRequest::~HttpRequest() = default;
 
-int HttpRequest::perform() {
+HttpOutcome HttpRequest::perform() {
     CURL *curl = easy_.get();
-    result_ = curl ? static_cast<int>(curl_easy_perform(curl)) : static_cast<int>(CURLE_OUT_OF_MEMORY);
-    return status();
-}
-
-int HttpRequest::status() const {
-    if (result_ != 0)
-        return result_;
-    return static_cast<int>(responseCode());
-}
-
-long HttpRequest::responseCode() const {
+    HttpOutcome outcome;
+    if (!curl) {
+        outcome.transportError = static_cast<int>(CURLE_OUT_OF_MEMORY);
+        return outcome;
+    }
+    outcome.transportError = static_cast<int>(curl_easy_perform(curl));
     long code = 0;
-    if (!easy_.get() || curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code) != CURLE_OK)
-        return 0;
-    return code;
+    if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK)
+        outcome.httpStatus = code;
+    return outcome;
+}
+
+void HttpRequest::setHeadOnly(bool headOnly) {
+    if (easy_.get())
+        curl_easy_setopt(easy_.get(), CURLOPT_NOBODY, headOnly ? 1L : 0L);
+}
+
+void HttpRequest::setSpeedLimit(qint64 bytesPerSecond) {
+    if (easy_.get())
+        curl_easy_setopt(easy_.get(), CURLOPT_MAX_RECV_SPEED_LARGE,
+                         static_cast<curl_off_t>(bytesPerSecond < 0 ? 0 : bytesPerSecond));
+}
+
+qint64 HttpRequest::contentLength() const {
+    curl_off_t length = -1;
+    if (!easy_.get() ||
+        curl_easy_getinfo(easy_.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        return -1;
+    return length < 0 ? -1 : static_cast<qint64>(length);
 }
 
 QByteArray HttpRequest::bodyDigest() const {

@@ -18,6 +18,20 @@ enum ProxyMode : int {
     SharedProxy = 2, ///< `sharedProxy()` (none when it is empty)
 };
 
+/// What one transfer came to. The transport and the server are kept apart: a
+/// transfer may break down after the server answered.
+struct HttpOutcome {
+    /// libcurl's error number (6 resolve, 7 connect, 28 time-out, 23 write
+    /// refused, ...); 0 when the transfer completed.
+    int transportError = 0;
+    /// The HTTP code of the last response (after redirects), even when the
+    /// transfer failed afterwards; 0 when no response came.
+    long httpStatus = 0;
+
+    /// Whether the transfer completed and the server answered 200.
+    bool ok() const { return transportError == 0 && httpStatus == 200; }
+};
+
 /// One HTTP(S) transfer on a libcurl easy handle. The body goes to a device the
 /// caller opened for writing and is digested (MD5) on the way; headers are
 /// consumed. A request is used by one thread from construction to destruction.
@@ -32,16 +46,16 @@ class HttpRequest {
     HttpRequest(const HttpRequest &) = delete;
     HttpRequest &operator=(const HttpRequest &) = delete;
 
-    /// Runs the transfer to its end on the calling thread (blocks) and returns status().
-    int perform();
-    /// The HTTP code of the last response (after redirects) when the transfer
-    /// succeeded, else libcurl's error number (6 resolve, 7 connect, 28 time-out,
-    /// 23 write refused, ...). 0 before perform().
-    int status() const;
-    /// libcurl's result of the last perform(); 0 when it succeeded.
-    int resultCode() const { return result_; }
-    /// The HTTP code libcurl saw last, even when the transfer failed afterwards; 0 when none.
-    long responseCode() const;
+    /// Runs the transfer to its end on the calling thread (blocks) and returns
+    /// what it came to.
+    HttpOutcome perform();
+    /// Asks for the headers only (HEAD) instead of the body. Before perform().
+    void setHeadOnly(bool headOnly);
+    /// Caps the receive speed at `bytesPerSecond`; 0 lifts the cap. Before perform().
+    void setSpeedLimit(qint64 bytesPerSecond);
+    /// The body length the last response announced; -1 when it announced none
+    /// or no response came.
+    qint64 contentLength() const;
     /// MD5 (16 bytes) of every body byte the device accepted so far.
     QByteArray bodyDigest() const;
     /// Body bytes the device accepted so far.
@@ -51,16 +65,12 @@ class HttpRequest {
     void setBodyLimit(qint64 bytes);
     /// The proxy text this request uses; empty for a direct connection.
     QString proxy() const { return proxy_; }
-    /// The raw easy handle, for the few options a caller sets on top (header-only
-    /// request, receive speed limit).
-    CURL *handle() const { return easy_.get(); }
 
   private:
     static size_t bodySink(char *data, size_t size, size_t count, void *context);
     static size_t headerSink(char *data, size_t size, size_t count, void *context);
 
     CurlEasy easy_;
-    int result_ = 0;
     QString proxy_;
     QIODevice *device_;
     QCryptographicHash md5_;

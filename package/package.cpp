@@ -1,5 +1,6 @@
 #include "package/package.h"
 
+#include "base/user_data.h"
 #include "net/download_bases.h"
 #include "net/http_request.h"
 #include "package/sha256.h"
@@ -62,19 +63,17 @@ qint64 Package::remoteSize() {
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         HttpRequest request(QUrl(remoteUrl(base)), &buffer, AutoProxy, QString(), policy_);
-        curl_easy_setopt(request.handle(), CURLOPT_NOBODY, 1L);
-        request.perform();
-        curl_easy_setopt(request.handle(), CURLOPT_NOBODY, 0L);
+        request.setHeadOnly(true);
+        const HttpOutcome outcome = request.perform();
         // The first base whose server answered 200 decides, even when the
         // transfer broke down after that answer.
-        if (request.responseCode() != 200)
+        if (outcome.httpStatus != 200)
             continue;
-        curl_off_t length = -1;
-        if (request.resultCode() != 0 ||
-            curl_easy_getinfo(request.handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
+        if (outcome.transportError != 0)
             return 0;
-        expectedSize_ = length > 0 ? static_cast<qint64>(length) : -1;
-        return static_cast<qint64>(length);
+        const qint64 length = request.contentLength();
+        expectedSize_ = length > 0 ? length : -1;
+        return length;
     }
     return -1;
 }
@@ -92,13 +91,12 @@ bool Package::download(QFile &file, quint32 speedLimit) {
             return false;
         HttpRequest request(QUrl(remoteUrl(base)), &file, AutoProxy, QString(), policy_);
         if (speedLimit > 0)
-            curl_easy_setopt(request.handle(), CURLOPT_MAX_RECV_SPEED_LARGE,
-                             static_cast<curl_off_t>(speedLimit));
+            request.setSpeedLimit(speedLimit);
         // A server that keeps sending past the size it announced is cut off
         // rather than allowed to fill the disk.
         if (expectedSize_ > 0)
             request.setBodyLimit(expectedSize_);
-        if (request.perform() != 200 || request.bodyDigest() != md5_)
+        if (!request.perform().ok() || request.bodyDigest() != md5_)
             continue;
         // Buffered bytes that cannot reach the disk would leave a short file
         // behind a matching digest.

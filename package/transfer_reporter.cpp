@@ -1,6 +1,6 @@
 #include "package/transfer_reporter.h"
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "i18n/string_table.h"
 #include "package/transfer_format.h"
 #include "platform/clock.h"
@@ -11,7 +11,8 @@ namespace {
 
 constexpr int kReportIntervalMilliseconds = 1000;
 
-void runTransferReporter(const std::shared_ptr<ProgressRecord> &record, int stage, const QString &key) {
+void runTransferReporter(const std::shared_ptr<ProgressRecord> &record, PipelineStage stage,
+                         const QString &key) {
     while (!record->stopped()) {
         if (record->waitForStop(kReportIntervalMilliseconds))
             break;
@@ -26,18 +27,18 @@ void runTransferReporter(const std::shared_ptr<ProgressRecord> &record, int stag
             continue;
         const QString text = StringTable::text(key).arg(record->name, formatSpeed(reading.speed),
                                                         formatRemainingTime(reading.remainingSeconds));
-        record->listener->onProgress(stage, 0, text, reading.fraction);
+        record->listener->onProgress(stage, CodeProgress, text, reading.fraction);
     }
 }
 
 } // namespace
 
 void runDownloadReporter(std::shared_ptr<ProgressRecord> record) {
-    runTransferReporter(record, 2, QStringLiteral("rc_str_downloading"));
+    runTransferReporter(record, StageTransfer, QStringLiteral("rc_str_downloading"));
 }
 
 void runExtractReporter(std::shared_ptr<ProgressRecord> record) {
-    runTransferReporter(record, 5, QStringLiteral("rc_str_extracting"));
+    runTransferReporter(record, StageExtraction, QStringLiteral("rc_str_extracting"));
 }
 
 TransferReporter::TransferReporter(Kind kind, std::shared_ptr<ProgressRecord> record)

@@ -1,6 +1,6 @@
 #include "package/uninstall_reporter.h"
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 #include "i18n/string_table.h"
 
 #include <chrono>
@@ -15,7 +15,7 @@ void runUninstallReporter(UninstallProgress *progress) {
     while (progress->stop.load() == 0) {
         fraction += 0.001f;
         if (progress->listener)
-            progress->listener->onProgress(4, 0, StringTable::text(key), fraction);
+            progress->listener->onProgress(StageUninstall, CodeProgress, StringTable::text(key), fraction);
         std::unique_lock<std::mutex> guard(progress->wakeLock);
         progress->wake.wait_for(guard, std::chrono::milliseconds(kReportIntervalMilliseconds),
                                 [progress] { return progress->stop.load() != 0; });

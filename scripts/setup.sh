@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git clang-format python3
   clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools
   libcurl4-openssl-dev libarchive-dev libpng-dev zlib1g-dev rapidjson-dev

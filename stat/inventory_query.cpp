@@ -1,7 +1,7 @@
 #include "stat/inventory_query.h"
 
 #include "platform/device_inventory.h"
-#include "stat/fingerprint_parts.h"
+#include "stat/fingerprint_format.h"
 
 InventoryQuery &InventoryQuery::instance() {
     static InventoryQuery query;

@@ -1,6 +1,6 @@
 #include "stat/statistics_endpoint.h"
 
-#include "net/download_bases.h"
+#include "base/debug_settings.h"
 #include "platform/system_locale.h"
 
 #include "wrenkit_config.h"

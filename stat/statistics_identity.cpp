@@ -1,7 +1,7 @@
 #include "stat/statistics_identity.h"
 
-#include "app/registered_tool.h"
-#include "bootstrap/version_rules.h"
+#include "base/uninstall_entry.h"
+#include "base/version_rules.h"
 #include "platform/settings.h"
 
 #include <QSettings>

@@ -53,7 +53,7 @@ void ApplicationPages::showPage(int page) {
 }
 
 void ApplicationPages::showStartPage() {
-    if (host_.mode() == 3) {
+    if (host_.mode() == Mode::Uninstall) {
         window_.nativeWindow().setTitle(StringTable::text(QStringLiteral("rc_str_uninstallWindowTitle")));
         showPage(pages::Uninstall);
     } else {
@@ -105,7 +105,7 @@ int ApplicationPages::backgroundIndex() const {
     return install_->backgroundIndex();
 }
 
-int ApplicationPages::mode() const {
+Mode ApplicationPages::mode() const {
     return host_.mode();
 }
 

@@ -81,7 +81,7 @@ class ApplicationPages : private PageHost {
   private:
     // PageHost, seen by the pages: forwards to the real host and notes when a
     // run or a finish was asked for.
-    int mode() const override;
+    Mode mode() const override;
     void sendRunEvent(int actType, qint64 milliseconds, bool silent) override;
     void removeUninstallMarker() override;
     void markInstallStart() override;

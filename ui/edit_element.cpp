@@ -9,7 +9,7 @@ EditElement::~EditElement() = default;
 
 void EditElement::paint(Image &, int) {
     if (!box_ && window() != nullptr) {
-        box_ = platform::createEditBox(window()->nativeWindow());
+        box_ = platform::createEditBox(window()->hostWindow());
         if (!box_)
             return;
         box_->setColours(textColour_, backgroundColour_);

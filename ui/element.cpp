@@ -2,7 +2,6 @@
 
 #include "ui/alignment.h"
 #include "ui/compositing.h"
-#include "ui/layered_window.h"
 
 Element::Element() {
     flags_ = element_flags::Enabled | element_flags::Visible;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "res/image.h"
+#include "ui/element_host.h"
 #include "ui/rect.h"
 
 #include <QPoint>
@@ -47,7 +48,7 @@ class Element {
     virtual void onChanged();
 
     /// The window whose list holds the element, or null.
-    LayeredWindow *window() const { return window_; }
+    ElementHost *window() const { return window_; }
 
     const Rect &rect() const { return rect_; }
     /// Moves and sizes the element; with alignment 0 the anchor follows the
@@ -89,7 +90,7 @@ class Element {
   private:
     friend class LayeredWindow; // sets window_ as the element enters or leaves a list
 
-    LayeredWindow *window_ = nullptr;
+    ElementHost *window_ = nullptr;
     Image image_;
     Image hoverImage_;
     Rect rect_;

@@ -173,7 +173,7 @@ bool InstallPage::onClick(Element *element) {
         if ((native.flags() & platform::window_flags::TaskbarButton) == 0)
             native.hide();
     } else if (element == retryButton_.get()) {
-        if (host_.mode() == 3)
+        if (host_.mode() == Mode::Uninstall)
             host_.killOtherInstances();
         host_.postRunTask();
     } else {

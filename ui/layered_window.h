@@ -1,6 +1,7 @@
 #pragma once
 
 #include "res/image.h"
+#include "ui/element_host.h"
 #include "ui/window.h"
 #include "ui/window_listener.h"
 
@@ -17,7 +18,7 @@ class Element;
 /// hit test lets elements decide whether a press drags the window (image and
 /// fill elements), goes to the window (buttons, checkboxes) or passes through
 /// (text, uncovered areas). UI thread only.
-class LayeredWindow : public Window {
+class LayeredWindow : public Window, public ElementHost {
   public:
     /// A hidden window with frameless, taskbar-button and layered flags, no
     /// elements and no canvas until the system window reports its size.
@@ -33,7 +34,9 @@ class LayeredWindow : public Window {
 
     /// Asks for a repaint: posts user message 0 unless one is already pending,
     /// so any number of changes before it is processed cost one repaint.
-    void invalidate();
+    void invalidate() override;
+    /// The native window the elements are drawn into.
+    platform::NativeWindow &hostWindow() override { return nativeWindow(); }
     bool isRepaintPending() const { return repaintPending_; }
 
     /// The element under the pointer at the last button press, until release.
@@ -60,7 +63,7 @@ class LayeredWindow : public Window {
   private:
     friend class Element; // an element that is destroyed leaves the list
 
-    void forgetElement(Element *element);
+    void forgetElement(Element *element) override;
     bool offerToElements(quint32 message, quintptr wParam, qintptr lParam, qintptr *result);
     void repaint();
     int stateOf(const Element &element) const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/mode.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -9,8 +11,8 @@ class PageHost {
   public:
     virtual ~PageHost() = default;
 
-    /// The run's mode: 1 install, 3 uninstall.
-    virtual int mode() const = 0;
+    /// The run's mode: install or uninstall.
+    virtual Mode mode() const = 0;
     /// Sends the run statistics event `actType` with a duration; never blocks.
     virtual void sendRunEvent(int actType, qint64 milliseconds, bool silent) = 0;
     /// Drops the "uninstallver" key of the uninstall marker file.

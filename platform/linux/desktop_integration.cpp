@@ -1,5 +1,6 @@
 #include "platform/desktop_integration.h"
 
+#include "platform/atomic_file.h"
 #include "platform/linux/bounded_command.h"
 #include "platform/linux/mimeapps_list.h"
 #include "platform/special_folders.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -70,12 +70,7 @@ QString entryText(const ShortcutDescription &shortcut, const QString &execArgume
 }
 
 bool writeEntry(const QString &path, const QString &text) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    if (!file.commit())
+    if (!writeFileAtomically(path, text.toUtf8()))
         return false;
     return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -133,12 +128,7 @@ QString installUserIcon(const QString &name, const QByteArray &png) {
     const quint32 height = qFromBigEndian<quint32>(png.constData() + 20);
     const QString path =
         QDir(root).filePath(QStringLiteral("%1x%2/apps/%3.png").arg(width).arg(height).arg(name));
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QString();
-    file.write(png);
-    return file.commit() ? path : QString();
+    return writeFileAtomically(path, png) ? path : QString();
 }
 
 void removeUserIcon(const QString &name) {

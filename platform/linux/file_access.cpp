@@ -1,5 +1,7 @@
 #include "platform/file_access.h"
 
+#include "platform/linux/unique_fd.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -23,27 +25,6 @@ namespace {
 
 // Debian's group of all ordinary users; the counterpart of BUILTIN\Users.
 constexpr char kUsersGroup[] = "users";
-
-/// A file descriptor closed with the object.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 /// An access list freed with the object.
 class Acl {
@@ -118,11 +99,9 @@ bool setGroupEntry(Acl &acl, gid_t gid) {
 }
 
 void syncPath(const QByteArray &path, int extraFlags) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags));
+    if (fd.valid())
+        ::fsync(fd.get());
 }
 
 QByteArray parentOf(const QString &path) {
@@ -252,7 +231,7 @@ bool removeTree(const QString &path) {
     const QString name = info.fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
-    Descriptor parent(
+    UniqueFd parent(
         ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (parent.get() < 0)
         return false;

@@ -1,5 +1,7 @@
 #include "platform/hardware_info.h"
 
+#include "platform/linux/unique_fd.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -30,21 +32,6 @@ constexpr int kModelLength = 40;
 
 struct IfaddrsFree {
     void operator()(ifaddrs *list) const { freeifaddrs(list); }
-};
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
 };
 
 QByteArray trimTrailing(QByteArray text) {
@@ -81,7 +68,7 @@ QStringList hardwareDiskNames() {
 bool identifyDrive(const QString &name, platform::DiskIdentity *identity) {
     const QByteArray device = QFile::encodeName(QStringLiteral("/dev/") + name);
     // Non-blocking so that a drive without a medium answers at once.
-    FileDescriptor fd(open(device.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const platform::UniqueFd fd(open(device.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     unsigned char data[512];

@@ -1,5 +1,7 @@
 #include "platform/machine_lock.h"
 
+#include "platform/linux/unique_fd.h"
+
 #include "platform/special_folders.h"
 
 #include <QByteArray>
@@ -74,16 +76,14 @@ MachineLock &MachineLock::operator=(MachineLock &&other) noexcept {
 
 MachineLock MachineLock::tryAcquire(const QString &name) {
     const QByteArray path = lockFolder() + '/' + fileNameFor(name);
-    const int fd = openLockFile(path);
-    if (fd < 0)
+    UniqueFd fd(openLockFile(path));
+    if (!fd.valid())
         return MachineLock();
     // flock belongs to the open file description: it dies with the process,
     // and is never inherited by programs we start (the descriptor is CLOEXEC).
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
         return MachineLock();
-    }
-    return MachineLock(fd);
+    return MachineLock(fd.release());
 }
 
 void MachineLock::release() {

@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include "platform/linux/proc_entries.h"
+#include "platform/linux/spawn.h"
+#include "platform/linux/unique_fd.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,17 +10,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
-
-extern char **environ;
 
 namespace platform {
 
@@ -33,98 +30,6 @@ FileIdentity identityOf(const char *path) {
         identity.valid = true;
     }
     return identity;
-}
-
-/// An argument vector in the system's encoding, owned for the duration of a spawn.
-class ArgumentVector {
-  public:
-    explicit ArgumentVector(const QStringList &arguments) {
-        for (const QString &argument : arguments)
-            storage_.push_back(QFile::encodeName(argument));
-        for (QByteArray &bytes : storage_)
-            pointers_.push_back(bytes.data());
-        pointers_.push_back(nullptr);
-    }
-    char *const *argv() const { return pointers_.data(); }
-    const char *file() const { return pointers_.front(); }
-
-  private:
-    std::vector<QByteArray> storage_;
-    std::vector<char *> pointers_;
-};
-
-/// Spawn attributes, destroyed with the object.
-class SpawnAttributes {
-  public:
-    explicit SpawnAttributes(bool ownSession) {
-        ::posix_spawnattr_init(&attr_);
-        // Signal dispositions and the mask a thread of ours may have changed are
-        // not the child's business: it starts with the defaults.
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t all;
-        sigfillset(&all);
-        sigdelset(&all, SIGKILL);
-        sigdelset(&all, SIGSTOP);
-        ::posix_spawnattr_setsigmask(&attr_, &none);
-        ::posix_spawnattr_setsigdefault(&attr_, &all);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-        if (ownSession)
-            flags |= POSIX_SPAWN_SETSID;
-        ::posix_spawnattr_setflags(&attr_, flags);
-    }
-    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
-    SpawnAttributes(const SpawnAttributes &) = delete;
-    SpawnAttributes &operator=(const SpawnAttributes &) = delete;
-    const posix_spawnattr_t *get() const { return &attr_; }
-
-  private:
-    posix_spawnattr_t attr_;
-};
-
-/// A file descriptor closed with the object.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_;
-};
-
-// glibc's posix_spawn returns only after the child has replaced its image (or
-// with the error that stopped it), so a zero result means the program runs.
-// A file that another thread's fork still holds open for writing refuses exec
-// for a moment (ETXTBSY); that passes, so the start is tried a few times.
-int spawnWithRetry(pid_t *child, const ArgumentVector &argv, const SpawnAttributes &attributes) {
-    int result = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        result = ::posix_spawnp(child, argv.file(), nullptr, attributes.get(), argv.argv(), environ);
-        if (result != ETXTBSY)
-            break;
-        const struct timespec pause { 0, 50 * 1000 * 1000 };
-        ::nanosleep(&pause, nullptr);
-    }
-    return result;
-}
-
-int waitForExit(pid_t pid) {
-    int status = 0;
-    pid_t waited;
-    do {
-        waited = ::waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
-    if (waited != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct SpawnReport {
@@ -177,13 +82,14 @@ qint64 spawnDetached(const QStringList &arguments) {
         return 0;
     // Everything the intermediate process needs is prepared before the fork:
     // in a threaded program the forked copy may only make simple system calls.
-    const ArgumentVector argv(arguments);
-    const SpawnAttributes attributes(true);
+    SpawnOptions options;
+    options.ownSession = true;
+    const ChildSpawn spawn(arguments, options);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return 0;
-    Descriptor readEnd(fds[0]);
-    Descriptor writeEnd(fds[1]);
+    UniqueFd readEnd(fds[0]);
+    UniqueFd writeEnd(fds[1]);
 
     // The intermediate process starts the program and exits at once; the
     // program is then adopted by the system's reaper, which collects it when it
@@ -193,7 +99,7 @@ qint64 spawnDetached(const QStringList &arguments) {
         return 0;
     if (intermediate == 0) {
         SpawnReport report{0, 0};
-        report.error = spawnWithRetry(&report.child, argv, attributes);
+        report.error = spawn.start(&report.child);
         ssize_t written;
         do {
             written = ::write(writeEnd.get(), &report, sizeof report);
@@ -215,10 +121,9 @@ qint64 spawnDetached(const QStringList &arguments) {
 int spawnAndWait(const QStringList &arguments) {
     if (arguments.isEmpty() || arguments.front().isEmpty())
         return -1;
-    const ArgumentVector argv(arguments);
-    const SpawnAttributes attributes(false);
+    const ChildSpawn spawn(arguments, SpawnOptions());
     pid_t child = 0;
-    if (spawnWithRetry(&child, argv, attributes) != 0)
+    if (spawn.start(&child) != 0)
         return -1;
     return waitForExit(child);
 }

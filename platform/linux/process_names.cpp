@@ -1,5 +1,7 @@
 #include "platform/process_names.h"
 
+#include "platform/linux/unique_fd.h"
+
 #include "platform/linux/proc_entries.h"
 
 #include <QFile>
@@ -21,12 +23,11 @@ QString executableName(qint64 pid) {
 }
 
 QString commandName(qint64 pid) {
-    const int fd = open(platform::procEntry(pid, "cmdline").constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const platform::UniqueFd fd(open(platform::procEntry(pid, "cmdline").constData(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid())
         return {};
     char buffer[4096];
-    const ssize_t length = read(fd, buffer, sizeof buffer);
-    close(fd);
+    const ssize_t length = read(fd.get(), buffer, sizeof buffer);
     if (length <= 0)
         return {};
     // The arguments are separated by NUL bytes; the first one names the program.

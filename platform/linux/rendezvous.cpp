@@ -1,5 +1,7 @@
 #include "platform/rendezvous.h"
 
+#include "platform/linux/unique_fd.h"
+
 #include "platform/special_folders.h"
 
 #include <QByteArray>
@@ -47,18 +49,18 @@ bool isPrivateFolder(const QByteArray &path) {
 
 /// Fills `address` for the socket `name` in `folder`. Names too long for a
 /// socket address are reached through the folder's descriptor in /proc, which
-/// the kernel resolves like the folder itself; `folderFd` is opened for that and
-/// must be closed by the caller. False when neither fits.
-bool makeAddress(const QByteArray &folder, const QByteArray &name, sockaddr_un *address, int *folderFd) {
+/// the kernel resolves like the folder itself; `folderFd` is opened for that
+/// once and kept for further names. False when neither fits.
+bool makeAddress(const QByteArray &folder, const QByteArray &name, sockaddr_un *address, UniqueFd *folderFd) {
     std::memset(address, 0, sizeof *address);
     address->sun_family = AF_UNIX;
     QByteArray path = folder + '/' + name;
     if (path.size() >= static_cast<int>(sizeof address->sun_path)) {
-        if (*folderFd < 0)
-            *folderFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (*folderFd < 0)
+        if (!folderFd->valid())
+            folderFd->reset(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folderFd->valid())
             return false;
-        path = "/proc/self/fd/" + QByteArray::number(*folderFd) + '/' + name;
+        path = "/proc/self/fd/" + QByteArray::number(folderFd->get()) + '/' + name;
         if (path.size() >= static_cast<int>(sizeof address->sun_path))
             return false;
     }
@@ -115,22 +117,18 @@ RendezvousEndpoint::RendezvousEndpoint(const QString &className, const QString &
     const QByteArray folder = QFile::encodeName(folderPath);
     const QByteArray name = endpointPrefix(className, title) + QByteArray::number(::getpid()) + '-' +
                             QByteArray::number(nextEndpointNumber());
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    UniqueFd fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid())
         return;
     sockaddr_un address;
-    int folderFd = -1;
+    UniqueFd folderFd;
     // A file of that name can only be a leftover of a dead process with our id.
     ::unlink((folder + '/' + name).constData());
     const bool bound = makeAddress(folder, name, &address, &folderFd) &&
-                       ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    if (folderFd >= 0)
-        ::close(folderFd);
-    if (!bound) {
-        ::close(fd);
+                       ::bind(fd.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (!bound)
         return;
-    }
-    socket_ = fd;
+    socket_ = fd.release();
     path_ = QFile::decodeName(folder + '/' + name);
 }
 
@@ -201,11 +199,11 @@ int postToAll(const QString &className, const QString &title, quint32 message, q
         return 0;
     const QByteArray folder = QFile::encodeName(folderPath);
     const QByteArray prefix = endpointPrefix(className, title);
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    const UniqueFd fd(::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid())
         return 0;
     const QByteArray datagram = encodeMessage(message, wParam, lParam);
-    int folderFd = -1;
+    UniqueFd folderFd;
     int reached = 0;
     const QStringList names = QDir(folderPath).entryList(QDir::System | QDir::Files | QDir::Hidden);
     for (const QString &entry : names) {
@@ -215,7 +213,7 @@ int postToAll(const QString &className, const QString &title, quint32 message, q
         sockaddr_un address;
         if (!makeAddress(folder, name, &address, &folderFd))
             continue;
-        const ssize_t sent = ::sendto(fd, datagram.constData(), static_cast<size_t>(datagram.size()),
+        const ssize_t sent = ::sendto(fd.get(), datagram.constData(), static_cast<size_t>(datagram.size()),
                                       MSG_DONTWAIT | MSG_NOSIGNAL,
                                       reinterpret_cast<const sockaddr *>(&address), sizeof address);
         if (sent == datagram.size())
@@ -223,9 +221,6 @@ int postToAll(const QString &className, const QString &title, quint32 message, q
         else if (sent < 0 && errno == ECONNREFUSED)
             ::unlink((folder + '/' + name).constData()); // nobody listens there any more
     }
-    if (folderFd >= 0)
-        ::close(folderFd);
-    ::close(fd);
     return reached;
 }
 

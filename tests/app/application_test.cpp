@@ -9,7 +9,7 @@
 #include "platform/message_loop.h"
 #include "platform/window_messages.h"
 #include "tests/support/child_process.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "ui/application_pages.h"
 
 #include <QCoreApplication>
@@ -41,7 +41,7 @@ ModeWorker reportingWorker(std::vector<Report> reports, bool result,
             seen->push_back(context);
         for (const Report &report : reports) {
             std::thread reporter(
-                [&] { context.listener->onProgress(1, report.code, QString::fromUtf8(report.text), 0.5f); });
+                [&] { context.listener->onProgress(StagePreparation, static_cast<PipelineCode>(report.code), QString::fromUtf8(report.text), 0.5f); });
             reporter.join();
         }
         return result;
@@ -71,9 +71,9 @@ TEST_F(Application, HeadlessRunEndsWithTheLastReportedFailureOrMinusThree) {
     for (const auto &c : cases) {
         std::vector<WorkerContext> seen;
         const QStringList arguments{"/opt/wrenkit/wrenkit", "update", "-destVersion", "1.2.3"};
-        EXPECT_EQ(runMode(2, arguments, reportingWorker(c.reports, c.result, &seen)), c.exitCode);
+        EXPECT_EQ(runMode(Mode::Update, arguments, reportingWorker(c.reports, c.result, &seen)), c.exitCode);
         ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].mode, 2);
+        EXPECT_EQ(seen[0].mode, Mode::Update);
         EXPECT_FALSE(seen[0].silent);
         EXPECT_EQ(seen[0].arguments, arguments);
     }
@@ -83,10 +83,10 @@ TEST_F(Application, SecondRunOfTheSameModeEndsAtOnce) {
     std::atomic<int> inner{1};
     const ModeWorker outer = [&](const WorkerContext &) {
         // Refused before it needs a window system of its own.
-        inner = runMode(4, {"wrenkit", "download"}, reportingWorker({}, true));
+        inner = runMode(Mode::Download, {"wrenkit", "download"}, reportingWorker({}, true));
         return true;
     };
-    EXPECT_EQ(runMode(4, {"wrenkit", "download"}, outer), 0);
+    EXPECT_EQ(runMode(Mode::Download, {"wrenkit", "download"}, outer), 0);
     EXPECT_EQ(inner.load(), -1);
 }
 
@@ -105,9 +105,9 @@ TEST_F(Application, InteractiveFailureShowsTheErrorAndRetryRunsTheWorkerAgain) {
     ASSERT_TRUE(windowSystem.isReady());
     std::atomic<int> runs{0};
     std::vector<WorkerContext> seen;
-    CApplication application(1, {"wrenkit"}, [&](const WorkerContext &context) {
+    CApplication application(Mode::Install, {"wrenkit"}, [&](const WorkerContext &context) {
         seen.push_back(context);
-        context.listener->onProgress(2, -1, QStringLiteral("download failed %1").arg(++runs), 0.3f);
+        context.listener->onProgress(StageTransfer, CodeDownloadFailed, QStringLiteral("download failed %1").arg(++runs), 0.3f);
         return false;
     });
     EXPECT_FALSE(application.window().nativeWindow().isVisible()) << "nothing shows before the start";
@@ -144,7 +144,7 @@ TEST_F(Application, RunRequestWhileTheWorkerIsBusyIsDropped) {
     std::condition_variable wake;
     bool release = false;
     std::atomic<int> runs{0};
-    CApplication application(3, {"wrenkit", "uninstall"}, [&](const WorkerContext &) {
+    CApplication application(Mode::Uninstall, {"wrenkit", "uninstall"}, [&](const WorkerContext &) {
         ++runs;
         std::unique_lock<std::mutex> lock(mutex);
         wake.wait(lock, [&] { return release; });
@@ -171,7 +171,7 @@ TEST_F(Application, ClosingWhileTheWorkerIsBusyTellsItToStartNoFurtherStep) {
     std::atomic<bool> started{false};
     std::atomic<bool> sawStop{false};
     {
-        CApplication application(1, {"wrenkit"}, [&](const WorkerContext &context) {
+        CApplication application(Mode::Install, {"wrenkit"}, [&](const WorkerContext &context) {
             started = true;
             // Stands in for a pipeline step: it runs until the run is ended under it.
             for (int i = 0; i < 1000 && !context.stopped(); ++i)
@@ -193,7 +193,7 @@ TEST_F(Application, InteractiveUninstallLeavesTheMarkerWhateverItsEnd) {
     const platform::WindowSystem windowSystem(true);
     ASSERT_TRUE(windowSystem.isReady());
     ASSERT_FALSE(QFile::exists(uninstallMarkerPath()));
-    CApplication application(3, {"wrenkit", "uninstall"}, reportingWorker({}, true));
+    CApplication application(Mode::Uninstall, {"wrenkit", "uninstall"}, reportingWorker({}, true));
     application.startStep();
     EXPECT_EQ(application.page(), pages::Uninstall);
 

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/process_utils.h"
 #include "tests/app/app_fixtures.h"
 

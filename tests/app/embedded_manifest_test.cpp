@@ -4,7 +4,7 @@
 // registers the carried manifest as a resource file before anything is read.
 #include "tests/app/app_fixtures.h"
 #include "tests/support/embedded_files.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The guard that lets a build carrying a newer package install over an older
 // installation instead of handing the run to what is installed. Run in the
 // probe, which loads the package manifest as a resource file first.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "tests/app/app_fixtures.h"
 
 #include <QThread>

@@ -9,32 +9,32 @@ namespace {
 TEST(ModeMutex, NameIsTheBracedGuidOfTheDigest) {
     // Expected values computed independently: Python's uuid.UUID(bytes_le=md5).
     const struct {
-        int mode;
+        Mode mode;
         const char *objectName;
     } cases[] = {
-        {1, "Global\\{5bea42fd-beb2-09fe-ee53-38505395ab32}"},
-        {2, "Global\\{b7fb211c-0894-22e8-ad3a-710815047e7e}"},
-        {3, "Global\\{1cda2554-d8fc-c262-fcbd-936fecd3b0f3}"},
-        {4, "Global\\{0c8d4e22-cfc5-0d71-8524-8ec61204b213}"},
+        {Mode::Install, "Global\\{5bea42fd-beb2-09fe-ee53-38505395ab32}"},
+        {Mode::Update, "Global\\{b7fb211c-0894-22e8-ad3a-710815047e7e}"},
+        {Mode::Uninstall, "Global\\{1cda2554-d8fc-c262-fcbd-936fecd3b0f3}"},
+        {Mode::Download, "Global\\{0c8d4e22-cfc5-0d71-8524-8ec61204b213}"},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(modeMutexName(c.mode), QStringLiteral("corvel_install_%1").arg(c.mode));
-        EXPECT_EQ(modeMutexObjectName(modeMutexName(c.mode)).toStdString(), c.objectName) << c.mode;
+        EXPECT_EQ(modeMutexName(c.mode), QStringLiteral("corvel_install_%1").arg(modeNumber(c.mode)));
+        EXPECT_EQ(modeMutexObjectName(modeMutexName(c.mode)).toStdString(), c.objectName) << modeNumber(c.mode);
     }
 }
 
 TEST(ModeMutex, OneHolderPerModeAndModesApart) {
-    platform::MachineLock install = acquireModeMutex(1);
+    platform::MachineLock install = acquireModeMutex(Mode::Install);
     ASSERT_TRUE(install.isHeld());
-    EXPECT_FALSE(acquireModeMutex(1).isHeld()) << "a second install must not get the mutex";
-    EXPECT_TRUE(acquireModeMutex(3).isHeld()) << "an uninstall is not blocked by an install";
+    EXPECT_FALSE(acquireModeMutex(Mode::Install).isHeld()) << "a second install must not get the mutex";
+    EXPECT_TRUE(acquireModeMutex(Mode::Uninstall).isHeld()) << "an uninstall is not blocked by an install";
 
     // Moving keeps the lock; only the end of its last holder frees it.
     platform::MachineLock moved = std::move(install);
     EXPECT_FALSE(install.isHeld());
-    EXPECT_FALSE(acquireModeMutex(1).isHeld());
+    EXPECT_FALSE(acquireModeMutex(Mode::Install).isHeld());
     moved = platform::MachineLock();
-    EXPECT_TRUE(acquireModeMutex(1).isHeld());
+    EXPECT_TRUE(acquireModeMutex(Mode::Install).isHeld());
 }
 
 } // namespace

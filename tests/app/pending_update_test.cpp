@@ -1,9 +1,9 @@
 // The self-update swap end to end: a staged build beside a copy of the tool is
 // moved over it by a temporary copy, and the new build is started with the
 // arguments of the run that found it.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "tests/app/app_fixtures.h"
-#include "tests/support/small_tmpfs.h"
+#include "tests/support/posix/small_tmpfs.h"
 
 #include <QDir>
 #include <QThread>

@@ -1,7 +1,7 @@
 // The resolver chain, observed from outside: copies of the real tool run in
 // folders of the test's making, and what each run did is read from its exit
 // code, its error output and the files and processes it left behind.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "bootstrap/shortcuts.h"
 #include "platform/special_folders.h"
 #include "tests/app/app_fixtures.h"

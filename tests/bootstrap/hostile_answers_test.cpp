@@ -7,7 +7,7 @@
 #include "bootstrap/version.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/bootstrap/update_check_fixture.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/sandbox.h"
 
 #include <QDir>
@@ -82,7 +82,7 @@ TEST_F(HostileManifest, DeepNestingAndEntityExpansionEndTheReadingCleanly) {
     for (int i = 0; i < 200000; ++i)
         deep += "<a>";
     deep += "<Entry file=\"lib.so\" function=\"run\"/>";
-    CVersion nested(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion nested(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     const bool parsed = nested.parseManifest(deep);
     EXPECT_EQ(parsed, nested.entryFile() == QLatin1String("lib.so"));
     EXPECT_EQ(parsed, nested.manifestBytes() == deep);
@@ -96,14 +96,14 @@ TEST_F(HostileManifest, DeepNestingAndEntityExpansionEndTheReadingCleanly) {
         laughs += "\">\n";
     }
     laughs += "]>\n<m><Entry file=\"&l9;\" function=\"run\"/></m>\n";
-    CVersion expanded(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion expanded(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     EXPECT_FALSE(expanded.parseManifest(laughs));
     EXPECT_TRUE(expanded.entryFile().isEmpty());
 
     // An external entity is never fetched or read.
     const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n"
                                 "<m><Entry file=\"&x;\" function=\"run\"/></m>\n";
-    CVersion outside(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion outside(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     EXPECT_FALSE(outside.parseManifest(external));
 }
 
@@ -118,7 +118,7 @@ TEST_F(HostileManifest, AHugeManifestFailsItsBaseAndTheNextBaseIsTried) {
     honest.serve(QStringLiteral("/pc/wrenkit/manifest/1.0.0.xml"), valid);
 
     const CProduct product(root());
-    CVersion version(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     version.setDownloadBases({hostile.baseUrl()});
     EXPECT_FALSE(version.manifestPhaseFromInternet());
     EXPECT_TRUE(version.manifestBytes().isEmpty());
@@ -140,10 +140,10 @@ TEST_F(HostileManifest, AnEntryLibraryOutsideTheVersionFolderIsNeverLoaded) {
     for (const QString &entry : entries) {
         SCOPED_TRACE(entry.toStdString());
         ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(entry, QStringLiteral("quorviaMain")), QString()));
-        CVersion version(product, nullptr, QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
         EXPECT_FALSE(version.load());
         EXPECT_EQ(version.entryPoint(), nullptr);
-        CVersion parsedOnly(product, nullptr, QStringLiteral("1.0.0"));
+        CVersion parsedOnly(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
         ASSERT_TRUE(parsedOnly.parseManifest(manifestXml(entry, QStringLiteral("quorviaMain"))));
         EXPECT_EQ(parsedOnly.entryPoint(), nullptr) << "a parsed entry is checked again before loading";
     }
@@ -165,14 +165,14 @@ TEST_F(HostileManifest, IntegrityPathsOutsideTheVersionFolderFailTheCheck) {
         const QString body = QStringLiteral("<FileIntegrity fileList=\"%1\"/>").arg(list);
         ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(QStringLiteral("libquorvia.so"),
                                                                QStringLiteral("quorviaMain"), body)));
-        CVersion version(product, nullptr, QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
         EXPECT_FALSE(version.load());
         EXPECT_FALSE(version.checkIntegrity());
     }
     // The same version with its own files listed is intact.
     ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"),
                                                            QStringLiteral("<FileIntegrity fileList=\"libquorvia.so:1|./manifest.xml:2\"/>"))));
-    CVersion intact(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion intact(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     EXPECT_TRUE(intact.load());
 }
 

@@ -1,5 +1,5 @@
 // The tool started from an install root launches the installed product.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/mode_locks.h"

@@ -3,12 +3,12 @@
 // Shared pieces of the pipeline tests: packages built as real 7z archives from
 // folder trees, a product manifest naming them, a loopback download server
 // publishing both under the real paths, and the expected status lines.
+#include "base/user_data.h"
 #include "bootstrap/phases_status.h"
 #include "i18n/string_table.h"
-#include "net/download_bases.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/archive_builder.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/sandbox.h"
 

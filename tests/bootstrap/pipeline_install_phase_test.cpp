@@ -5,7 +5,7 @@
 #include "bootstrap/product.h"
 #include "tests/bootstrap/pipeline_fixture.h"
 #include "tests/support/running_program.h"
-#include "tests/support/small_tmpfs.h"
+#include "tests/support/posix/small_tmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +74,7 @@ class InstallPhase : public testing::Test {
     /// Whether the version directory passes as an installed, intact version.
     bool loads(const QString &version) {
         CProduct product(root());
-        return CVersion(product, nullptr, version).load();
+        return CVersion(product.rootDirectory(), nullptr, version).load();
     }
 
     /// The last status line, as text for messages.

@@ -1,6 +1,6 @@
 // Clean-up of superseded versions after an update.
 #include "bootstrap/product.h"
-#include "net/download_bases.h"
+#include "base/user_data.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"

@@ -1,7 +1,7 @@
 // Registration of an install root with the desktop: the uninstall entry, the
 // URL protocol and its link handler.
-#include "app/command_line.h"
-#include "app/registered_tool.h"
+#include "base/command_line.h"
+#include "base/uninstall_entry.h"
 #include "bootstrap/product.h"
 #include "i18n/string_table.h"
 #include "tests/bootstrap/registration_fixture.h"

@@ -1,13 +1,13 @@
 // Removal of an install: what the install made goes, what the user put beside
 // it stays.
-#include "app/command_line.h"
-#include "app/registered_tool.h"
+#include "base/command_line.h"
+#include "base/uninstall_entry.h"
+#include "base/user_data.h"
 #include "bootstrap/product.h"
 #include "i18n/string_table.h"
-#include "net/download_bases.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/bootstrap/registration_fixture.h"
-#include "tests/package/recording_listener.h"
+#include "tests/support/progress_recorder.h"
 
 #include <QSettings>
 #include <QThread>
@@ -73,7 +73,7 @@ void expectRegistrationGone(const RegistrationSandbox &sandbox) {
 TEST(Uninstall, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
     RegistrationSandbox sandbox;
     const QString root = sandbox.home().root() + QStringLiteral("/Program Files/Quorvia");
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     CProduct product(root, &listener);
     makeInstall(sandbox, product);
     // A version that loads but is no longer listed is still the install's.
@@ -93,7 +93,7 @@ TEST(Uninstall, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
     }
 
     EXPECT_TRUE(product.uninstall());
-    const size_t posted = listener.count();
+    const size_t posted = listener.progressLines().size();
 
     for (const char *gone : {"wrenkit", "wrenkit.pending", "versions.ini", "1.0.1", "1.0.0", "0.9.0"})
         EXPECT_FALSE(exists(in(root, gone))) << gone;
@@ -105,8 +105,8 @@ TEST(Uninstall, RemovesWhatTheInstallMadeAndKeepsTheUsersFiles) {
 
     // The reporter has acknowledged its stop: nothing follows the return.
     QThread::msleep(500);
-    EXPECT_EQ(listener.count(), posted);
-    for (const RecordingListener::Line &line : listener.lines()) {
+    EXPECT_EQ(listener.progressLines().size(), posted);
+    for (const testsupport::ProgressRecorder::Call &line : listener.progressLines()) {
         EXPECT_EQ(line.stage, 4);
         EXPECT_EQ(line.code, 0);
         EXPECT_EQ(line.text, StringTable::text(QStringLiteral("rc_str_uninstalling")));

@@ -3,7 +3,7 @@
 // A loopback update-check server for the product tests: answers
 // "/check4update" as told and records the raw request targets of every path.
 #include "bootstrap/update_check.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 
 #include <httplib.h>
 

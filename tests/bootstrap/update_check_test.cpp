@@ -5,7 +5,7 @@
 #include "tests/bootstrap/update_check_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 // Reading manifest documents into a version.
 #include "bootstrap/product.h"
-#include "net/download_bases.h"
+#include "base/user_data.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -78,7 +78,7 @@ TEST(VersionManifest, DocumentQuirks) {
         testsupport::SandboxHome home;
         testsupport::ScopedTempDir root;
         CProduct product(root.path());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         const QByteArray document(c.document);
         EXPECT_EQ(version.parseManifest(document), c.parses);
         EXPECT_EQ(packageNames(version), c.packages);
@@ -93,7 +93,7 @@ TEST(VersionManifest, FailedParseKeepsEarlierValues) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><FileIntegrity fileList=\"a.so:1\"/>"
                             "<Entry file=\"e.so\" function=\"f\"/></M>";
     ASSERT_TRUE(version.parseManifest(good));
@@ -117,7 +117,7 @@ TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
         QStringLiteral("e.so"), QStringLiteral("f"),
         producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString::fromLatin1(kMd5OfAbc)))));
@@ -136,7 +136,7 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
     const QString forms[] = {lower, lower.toUpper(), spaced, spaced.toUpper()};
     for (const QString &hash : forms) {
         SCOPED_TRACE(hash.toStdString());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
             QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), hash))));
         const Package &package = version.packages().front();
@@ -146,7 +146,7 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
     }
 
     // An empty hash is taken, and never verifies.
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
         QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString()))));
     EXPECT_TRUE(version.packages().front().md5().isEmpty());
@@ -172,7 +172,7 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     };
     for (const auto &pair : unsafe) {
         SCOPED_TRACE((pair[0] + QLatin1Char('@') + pair[1]).toStdString());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         ASSERT_TRUE(version.parseManifest(good));
         // The unsafe package stands between two safe ones, after the Entry.
         const QString body = producttest::packageXml(QStringLiteral("first"), QStringLiteral("1"), hash) +

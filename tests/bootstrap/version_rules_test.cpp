@@ -1,4 +1,4 @@
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 
 #include <gtest/gtest.h>
 

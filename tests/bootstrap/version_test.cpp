@@ -78,12 +78,12 @@ TEST(Version, LoadChecksDirectoryManifestIntegrityAndEntryInOrder) {
         for (const QString &file : c.files)
             ASSERT_TRUE(testsupport::writeFile(QDir(directory).filePath(file), "x"));
         CProduct product(root.path());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         EXPECT_EQ(version.load(), c.loads);
     }
 
     CProduct product(root.path());
-    CVersion absent(product, product.listener(), QStringLiteral("2.0.0"));
+    CVersion absent(product.rootDirectory(), product.listener(), QStringLiteral("2.0.0"));
     EXPECT_FALSE(absent.load()) << "no version directory";
 }
 
@@ -95,7 +95,7 @@ TEST(Version, EntryPointPreparesTheProcessAndKeepsTheLibrary) {
                                  QStringLiteral("lib/libquorvia.so")));
     qputenv("LD_LIBRARY_PATH", "/opt/previous");
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     // Not loaded beforehand: asking for the entry loads the manifest itself.
     const RunFunction entry = version.entryPoint();
     ASSERT_NE(entry, nullptr);
@@ -137,7 +137,7 @@ TEST(Version, EntryPointWithoutTheFunctionLeavesTheProcessAlone) {
         QDir(directory).removeRecursively();
         ASSERT_TRUE(installVersionAt(directory, manifestXml(c.entryFile, c.function), c.installedAs));
         CProduct product(root.path());
-        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         ASSERT_TRUE(version.load());
         EXPECT_EQ(version.entryPoint(), nullptr);
         EXPECT_EQ(QDir::currentPath(), guard.cwd());
@@ -146,7 +146,7 @@ TEST(Version, EntryPointWithoutTheFunctionLeavesTheProcessAlone) {
     }
 
     CProduct product(root.path());
-    CVersion missing(product, product.listener(), QStringLiteral("3.0.0"));
+    CVersion missing(product.rootDirectory(), product.listener(), QStringLiteral("3.0.0"));
     EXPECT_EQ(missing.entryPoint(), nullptr) << "a version that does not load has no entry";
 }
 
@@ -154,7 +154,7 @@ TEST(Version, EntryIsNotFreeWhileSomeProcessMapsIt) {
     testsupport::ScopedTempDir root;
     ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.0")));
     CProduct product(root.path());
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.load());
     EXPECT_TRUE(version.isEntryFree());
 

@@ -8,8 +8,8 @@
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
 #include "bootstrap/versions_file.h"
-#include "net/download_bases.h"
-#include "tests/support/served_tree.h"
+#include "base/user_data.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <QDirIterator>
 
@@ -66,7 +66,7 @@ class CrashConsistency : public ::testing::TestWithParam<const char *> {
     void expectOnlyIntactVersionsListed() const {
         const CProduct product(root());
         for (const QString &version : VersionsFile(root()).allEntries()) {
-            CVersion listed(product, nullptr, version);
+            CVersion listed(product.rootDirectory(), nullptr, version);
             EXPECT_TRUE(listed.load()) << version.toStdString() << " is listed but not intact";
         }
     }
@@ -102,7 +102,7 @@ TEST_P(CrashConsistency, AFreshInstallKilledAtTheStageConvergesOnTheNextRun) {
     if (std::string(GetParam()) != "versions") {
         // Killed before the version was complete: nothing vouches for it.
         CProduct product(root());
-        EXPECT_FALSE(CVersion(product, nullptr, QStringLiteral("1.1.4")).load());
+        EXPECT_FALSE(CVersion(product.rootDirectory(), nullptr, QStringLiteral("1.1.4")).load());
     }
 
     const ChildResult again = install();

@@ -34,11 +34,8 @@ set_target_properties(wrenkit_keyed_tool PROPERTIES AUTOMOC OFF AUTORCC OFF)
 # information it packs in a fraction of the time.
 target_link_options(wrenkit_keyed_tool PRIVATE -Wl,--strip-debug)
 target_compile_options(wrenkit_keyed_tool PRIVATE ${WRENKIT_WARNINGS})
-target_include_directories(wrenkit_keyed_tool PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/update-test-keys-header
-  $<TARGET_PROPERTY:wrenkit_core,INTERFACE_INCLUDE_DIRECTORIES>)
-target_link_libraries(wrenkit_keyed_tool PRIVATE -Wl,--whole-archive wrenkit_core -Wl,--no-whole-archive
-  Qt5::Core Qt5::Gui Qt5::Widgets CURL::libcurl LibArchive::LibArchive PNG::PNG ZLIB::ZLIB
-  PkgConfig::LIBPROXY PkgConfig::SODIUM ${ACL_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS})
+target_include_directories(wrenkit_keyed_tool PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/update-test-keys-header)
+target_link_libraries(wrenkit_keyed_tool PRIVATE wrenkit_program)
 add_dependencies(${target} wrenkit_keyed_tool)
 target_compile_definitions(${target} PRIVATE
   WRENKIT_KEYED_TOOL_PATH="$<TARGET_FILE:wrenkit_keyed_tool>"

@@ -4,9 +4,9 @@
 // The install and the product's start must not need a server.
 #include "tests/e2e/e2e_support.h"
 
-#include "app/registered_tool.h"
-#include "net/download_bases.h"
-#include "tests/support/http_server.h"
+#include "base/uninstall_entry.h"
+#include "base/user_data.h"
+#include "tests/support/posix/http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 // the tool asked and reported.
 #include "tests/e2e/e2e_support.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "app/update_notification.h"
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // folder and with the same executable bits.
 #include "tests/e2e/e2e_support.h"
 
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 #include "tests/support/tree_compare.h"
 
 #include <QSet>

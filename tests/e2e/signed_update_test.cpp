@@ -5,9 +5,9 @@
 // the same tree unsigned, as it always did.
 #include "tests/e2e/e2e_support.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 #include "package/sha256.h"
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <QCryptographicHash>
 

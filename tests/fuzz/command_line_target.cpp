@@ -1,6 +1,6 @@
 #include "tests/fuzz/fuzz_targets.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #include "tests/fuzz/fuzz_targets.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 #include "bootstrap/versions_file.h"
+#include "base/debug_settings.h"
 #include "net/download_bases.h"
 
 #include <QDir>

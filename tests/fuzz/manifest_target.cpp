@@ -3,7 +3,7 @@
 #include "bootstrap/contained_path.h"
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
-#include "net/download_bases.h"
+#include "base/user_data.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,7 +30,7 @@ void checkContained(const CVersion &version, QString relative, const char *what)
 void fuzzManifest(const std::uint8_t *data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     static const CProduct product(fuzzScratchFolder() + QStringLiteral("/root"));
-    CVersion version(product, nullptr, QStringLiteral("1.0.0"));
+    CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     const bool parsed = version.parseManifest(bytes);
 
     if (parsed != (!version.entryFile().isEmpty() && !version.entryFunction().isEmpty()))

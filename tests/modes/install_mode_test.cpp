@@ -2,7 +2,7 @@
 // the start of the installed product, the guard against a second install and
 // against installing over an installed product, and the interactive run that
 // waits for its user.
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "app/mode_mutex.h"
 #include "bootstrap/shortcuts.h"
 #include "platform/desktop_integration.h"
@@ -174,7 +174,7 @@ TEST_F(InstallMode, WaitingInstallHoldsItsMutexUntilItsProcessEnds) {
     EXPECT_EQ(second.exitCode, 255);
     EXPECT_TRUE(second.err.contains("install: another install run is in progress"))
         << second.err.toStdString();
-    EXPECT_FALSE(acquireModeMutex(1).isHeld());
+    EXPECT_FALSE(acquireModeMutex(Mode::Install).isHeld());
     const QString elsewhere = folder(QStringLiteral("elsewhere"));
     const ChildResult uninstall = run(placeTool(elsewhere), {"uninstall", "--silent"});
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.err.toStdString();
@@ -182,7 +182,7 @@ TEST_F(InstallMode, WaitingInstallHoldsItsMutexUntilItsProcessEnds) {
     // The system frees the mutex of a process that is killed.
     waiting.kill(); // the process this test started, by its id
     ASSERT_TRUE(waiting.waitForFinished(30000));
-    EXPECT_TRUE(testsupport::waitFor([] { return acquireModeMutex(1).isHeld(); }, 10000));
+    EXPECT_TRUE(testsupport::waitFor([] { return acquireModeMutex(Mode::Install).isHeld(); }, 10000));
     EXPECT_EQ(runEventActs().count("104"), 0);
 }
 

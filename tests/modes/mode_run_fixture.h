@@ -5,12 +5,12 @@
 // connectivity test file, statistics) at one loopback server, which publishes
 // a two-package test product whose core package carries the tool itself and
 // the stand-in product library.
+#include "base/user_data.h"
 #include "i18n/json_variant.h"
 #include "i18n/string_table.h"
-#include "net/download_bases.h"
 #include "tests/bootstrap/pipeline_fixture.h"
 #include "tests/support/child_process.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/sandbox.h"
 
 #include <QDir>

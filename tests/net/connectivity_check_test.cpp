@@ -2,9 +2,9 @@
 
 #include "net/http_request.h"
 #include "tests/support/child_process.h"
-#include "tests/support/http_server.h"
-#include "tests/support/scripted_server.h"
-#include "tests/support/tiny_proxy.h"
+#include "tests/support/posix/http_server.h"
+#include "tests/support/posix/scripted_server.h"
+#include "tests/support/posix/tiny_proxy.h"
 
 #include <httplib.h>
 
@@ -82,7 +82,7 @@ TEST_F(ConnectivityCheck, ProxyRouteWinsWhenOnlyTheProxyWorksAndStaysInUse) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     HttpRequest later(QUrl(server.url(QStringLiteral("/later"))), &buffer);
-    EXPECT_EQ(later.perform(), 200);
+    EXPECT_TRUE(later.perform().ok());
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].header("Via").find("tinyproxy"), std::string::npos);

@@ -1,4 +1,5 @@
 #include "net/download_bases.h"
+#include "base/user_data.h"
 
 #include "tests/support/sandbox.h"
 #include "wrenkit_config.h"

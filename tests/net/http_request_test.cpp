@@ -1,8 +1,8 @@
 #include "net/http_request.h"
 
-#include "tests/support/http_server.h"
-#include "tests/support/scripted_server.h"
-#include "tests/support/tiny_proxy.h"
+#include "tests/support/posix/http_server.h"
+#include "tests/support/posix/scripted_server.h"
+#include "tests/support/posix/tiny_proxy.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,7 +14,7 @@ using testsupport::HttpServer;
 namespace {
 
 struct Fetched {
-    int status = 0;
+    int status = 0; ///< the HTTP status, or libcurl's error when the transfer broke down
     QByteArray body;
     QByteArray digest;
     QString proxy;
@@ -26,7 +26,8 @@ Fetched fetch(const QString &url, ProxyMode mode = AutoProxy, const QString &pro
     buffer.open(QIODevice::WriteOnly);
     HttpRequest request(QUrl(url), &buffer, mode, proxy, policy);
     Fetched result;
-    result.status = request.perform();
+    const HttpOutcome outcome = request.perform();
+    result.status = outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     result.body = buffer.data();
     result.digest = request.bodyDigest();
     result.proxy = request.proxy();
@@ -103,7 +104,7 @@ TEST(HttpRequest, RefusedWriteFailsTheTransferAndStaysOutOfTheDigest) {
     readOnly.open(QIODevice::ReadOnly);
     HttpRequest request(QUrl(server.url(QStringLiteral("/file"))), &readOnly);
 
-    EXPECT_EQ(request.perform(), CURLE_WRITE_ERROR);
+    EXPECT_EQ(request.perform().transportError, CURLE_WRITE_ERROR);
     EXPECT_EQ(request.bodyDigest(), md5(QByteArray()));
     EXPECT_EQ(request.bodyBytes(), 0);
 }
@@ -117,14 +118,14 @@ TEST(HttpRequest, BodyLimitCutsOffEndlessAndOversizedBodies) {
     buffer.open(QIODevice::WriteOnly);
     HttpRequest endless(QUrl(server.url(QStringLiteral("/endless"))), &buffer);
     endless.setBodyLimit(50000);
-    EXPECT_EQ(endless.perform(), CURLE_WRITE_ERROR);
+    EXPECT_EQ(endless.perform().transportError, CURLE_WRITE_ERROR);
     EXPECT_LE(buffer.size(), 50000);
 
     QBuffer other;
     other.open(QIODevice::WriteOnly);
     HttpRequest announced(QUrl(server.url(QStringLiteral("/big"))), &other);
     announced.setBodyLimit(50000);
-    EXPECT_NE(announced.perform(), 200);
+    EXPECT_FALSE(announced.perform().ok());
     EXPECT_LE(other.size(), 50000);
 }
 
@@ -146,8 +147,10 @@ TEST(HttpRequest, ResponseCodeSurvivesAFailureAfterTheStatusLine) {
     buffer.open(QIODevice::WriteOnly);
     HttpRequest request(QUrl(server.url(QStringLiteral("/x"))), &buffer);
 
-    EXPECT_EQ(request.perform(), CURLE_PARTIAL_FILE);
-    EXPECT_EQ(request.responseCode(), 200);
+    const HttpOutcome outcome = request.perform();
+    EXPECT_EQ(outcome.transportError, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(outcome.httpStatus, 200);
+    EXPECT_FALSE(outcome.ok());
 }
 
 // Which route each mode takes, seen from the server: tinyproxy names itself

@@ -1,6 +1,6 @@
 #include "net/proxy_discovery.h"
 
-#include "tests/support/tiny_proxy.h"
+#include "tests/support/posix/tiny_proxy.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // library, the tool and the assets), compiled into this program exactly as into
 // build/wrenkit-offline. No server exists in these tests.
 #include "bootstrap/embedded_package.h"
+#include "base/user_data.h"
 #include "bootstrap/phases_status.h"
 #include "bootstrap/product.h"
 #include "bootstrap/update_check.h"
 #include "bootstrap/version.h"
 #include "i18n/string_table.h"
-#include "net/download_bases.h"
 #include "res/resource.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
@@ -69,7 +69,7 @@ testsupport::Tree expectedTree() {
 /// The packages the carried manifest names, in its order.
 std::vector<Package> carriedPackages() {
     CProduct owner(QStringLiteral("/nonexistent"));
-    CVersion version(owner, nullptr, kVersion);
+    CVersion version(owner.rootDirectory(), nullptr, kVersion);
     if (!version.parseManifest(loadResource(QStringLiteral("res/package/%1.xml").arg(kVersion))))
         return {};
     return version.packages();

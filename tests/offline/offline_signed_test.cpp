@@ -1,10 +1,10 @@
 // The embedded way under update keys: the manifest the executable carries is
 // checked like a downloaded one, against the signature carried beside it.
+#include "base/user_data.h"
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/phases_status.h"
 #include "bootstrap/product.h"
 #include "bootstrap/update_keys.h"
-#include "net/download_bases.h"
 #include "package/sha256.h"
 #include "tests/support/progress_recorder.h"
 #include "tests/support/sandbox.h"

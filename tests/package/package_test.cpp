@@ -4,11 +4,11 @@
 #include "package/counting_file.h"
 #include "package/progress_record.h"
 #include "package/transfer_reporter.h"
-#include "tests/package/recording_listener.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/child_process.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/scripted_server.h"
+#include "tests/support/posix/scripted_server.h"
 
 #include <httplib.h>
 
@@ -286,7 +286,7 @@ TEST_F(PackageTest, DownloadFeedsTheProgressReporter) {
     HttpServer server;
     server.serveTrickle(path(), content, 20000);
     Package package = makePackage(content, {server.baseUrl()});
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     auto record = std::make_shared<ProgressRecord>(content.size(), &listener);
     {
         TransferReporter reporter(TransferReporter::Download, record);
@@ -299,7 +299,7 @@ TEST_F(PackageTest, DownloadFeedsTheProgressReporter) {
         record->raiseStop();
     }
     EXPECT_EQ(record->done.load(), content.size());
-    const auto lines = listener.lines();
+    const auto lines = listener.progressLines();
     ASSERT_GE(lines.size(), 1u);
     float previous = 0.1f;
     for (const auto &line : lines) {

@@ -1,7 +1,7 @@
 #include "package/transfer_reporter.h"
 
 #include "i18n/string_table.h"
-#include "tests/package/recording_listener.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/child_process.h"
 
 #include <QThread>
@@ -11,7 +11,7 @@
 #include <cmath>
 
 TEST(TransferReporter, PostsDownloadLinesOnceASecond) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     auto record = std::make_shared<ProgressRecord>(1000, &listener);
     {
         std::lock_guard<std::mutex> guard(record->lock);
@@ -20,10 +20,10 @@ TEST(TransferReporter, PostsDownloadLinesOnceASecond) {
     record->done.fetch_add(500);
     {
         TransferReporter reporter(TransferReporter::Download, record);
-        ASSERT_TRUE(testsupport::waitFor([&] { return listener.count() >= 2; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return listener.progressLines().size() >= 2; }, 20000));
         record->raiseStop();
     }
-    const auto lines = listener.lines();
+    const auto lines = listener.progressLines();
     ASSERT_GE(lines.size(), 2u);
     for (const auto &line : lines) {
         EXPECT_EQ(line.stage, 2);
@@ -37,19 +37,19 @@ TEST(TransferReporter, PostsDownloadLinesOnceASecond) {
 }
 
 TEST(TransferReporter, ExtractionWithoutTotalPostsAFiniteFraction) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     auto record = std::make_shared<ProgressRecord>(0, &listener);
     record->done.fetch_add(12345);
     TransferReporter reporter(TransferReporter::Extract, record);
-    ASSERT_TRUE(testsupport::waitFor([&] { return listener.count() >= 1; }, 20000));
-    const auto line = listener.lines().front();
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener.progressLines().size() >= 1; }, 20000));
+    const auto line = listener.progressLines().front();
     EXPECT_EQ(line.stage, 5);
     EXPECT_TRUE(std::isfinite(line.fraction));
     EXPECT_FLOAT_EQ(line.fraction, 0.1f);
 }
 
 TEST(TransferReporter, PhaseEndingWithinTheFirstSecondPostsNothing) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     auto record = std::make_shared<ProgressRecord>(1000, &listener);
     {
         TransferReporter reporter(TransferReporter::Download, record);
@@ -57,22 +57,22 @@ TEST(TransferReporter, PhaseEndingWithinTheFirstSecondPostsNothing) {
         record->raiseStop();
     }
     QThread::msleep(1500);
-    EXPECT_EQ(listener.count(), 0u);
+    EXPECT_EQ(listener.progressLines().size(), 0u);
     EXPECT_EQ(record.use_count(), 1);
 }
 
 TEST(TransferReporter, NoProgressFollowsAFailureLine) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     auto record = std::make_shared<ProgressRecord>(1000, &listener);
     TransferReporter reporter(TransferReporter::Download, record);
-    ASSERT_TRUE(testsupport::waitFor([&] { return listener.count() >= 1; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener.progressLines().size() >= 1; }, 20000));
     {
         std::lock_guard<std::mutex> guard(record->lock);
-        listener.onProgress(2, -1, QStringLiteral("core download failed"), 0.1f);
+        listener.onProgress(StageTransfer, CodeDownloadFailed, QStringLiteral("core download failed"), 0.1f);
         record->raiseStop();
     }
     QThread::msleep(2500);
-    const auto lines = listener.lines();
+    const auto lines = listener.progressLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().code, -1);
     EXPECT_EQ(lines.back().text, QStringLiteral("core download failed"));

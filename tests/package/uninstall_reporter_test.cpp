@@ -1,7 +1,7 @@
 #include "package/uninstall_reporter.h"
 
 #include "i18n/string_table.h"
-#include "tests/package/recording_listener.h"
+#include "tests/support/progress_recorder.h"
 #include "tests/support/child_process.h"
 
 #include <QThread>
@@ -9,16 +9,16 @@
 #include <gtest/gtest.h>
 
 TEST(UninstallReporter, PostsGrowingFractionsUntilFinished) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     {
         UninstallReporter reporter(&listener);
-        ASSERT_TRUE(testsupport::waitFor([&] { return listener.count() >= 3; }, 20000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return listener.progressLines().size() >= 3; }, 20000));
         reporter.finish();
-        const size_t posted = listener.count();
+        const size_t posted = listener.progressLines().size();
         QThread::msleep(600);
-        EXPECT_EQ(listener.count(), posted) << "nothing is posted after finish() returned";
+        EXPECT_EQ(listener.progressLines().size(), posted) << "nothing is posted after finish() returned";
     }
-    const auto lines = listener.lines();
+    const auto lines = listener.progressLines();
     ASSERT_GE(lines.size(), 3u);
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].stage, 4);
@@ -31,10 +31,10 @@ TEST(UninstallReporter, PostsGrowingFractionsUntilFinished) {
 // The uninstall step may leave the frame that holds the block only after the
 // reporter raised stop from 1 to 2.
 TEST(UninstallReporter, AcknowledgesTheStopByRaisingItAgain) {
-    RecordingListener listener;
+    testsupport::ProgressRecorder listener;
     UninstallProgress block(&listener);
     std::thread reporter(runUninstallReporter, &block);
-    ASSERT_TRUE(testsupport::waitFor([&] { return listener.count() >= 1; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return listener.progressLines().size() >= 1; }, 20000));
     {
         std::lock_guard<std::mutex> guard(block.wakeLock);
         block.stop.fetch_add(1);

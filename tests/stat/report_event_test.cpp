@@ -1,5 +1,5 @@
 #include "tests/stat/stat_probe.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/sandbox.h"
 
 #include <QCryptographicHash>

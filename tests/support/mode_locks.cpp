@@ -7,7 +7,7 @@
 namespace testsupport {
 
 HeldModeMutexes::HeldModeMutexes() {
-    for (int mode = 1; mode <= 4; ++mode)
+    for (const Mode mode : {Mode::Install, Mode::Update, Mode::Uninstall, Mode::Download})
         locks_.push_back(acquireModeMutex(mode));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bootstrap/progress_listener.h"
+#include "base/progress_listener.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,7 +26,7 @@ class ProgressRecorder final : public ProgressListener {
         bool ok = false;      ///< DownloadFinished, InstallFinished
     };
 
-    void onProgress(int stage, int code, const QString &text, float fraction) override;
+    void onProgress(PipelineStage stage, PipelineCode code, const QString &text, float fraction) override;
     void onStarted() override;
     void onDownloadFinished(int milliseconds, bool ok) override;
     void onInstallFinished(int milliseconds, bool ok) override;

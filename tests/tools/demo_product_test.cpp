@@ -36,7 +36,7 @@ class DemoVersion : public ::testing::TestWithParam<const char *> {
 TEST_P(DemoVersion, ServerTreeUnpacksToTheProductFolder) {
     ScopedTempDir temp;
     CProduct owner(temp.filePath(QStringLiteral("root")));
-    CVersion manifest(owner, nullptr, version());
+    CVersion manifest(owner.rootDirectory(), nullptr, version());
     ASSERT_TRUE(manifest.parseManifest(testsupport::readFile(
         QDir(kServerDir).filePath(QStringLiteral("pc/wrenkit/manifest/%1.xml").arg(version())))));
     EXPECT_EQ(manifest.entryFile(), QStringLiteral("libquorvia.so"));

@@ -107,7 +107,7 @@ TEST_F(PublishSigned, SignsTheManifestsExactBytesAndNamesEveryPackagesSha256) {
     // The tool's own reader takes the digests, and they are the files' own.
     testsupport::SandboxHome home;
     CProduct owner(temp_.filePath(QStringLiteral("root")), nullptr);
-    CVersion version(owner, nullptr, QStringLiteral("1.1.4"));
+    CVersion version(owner.rootDirectory(), nullptr, QStringLiteral("1.1.4"));
     ASSERT_TRUE(version.parseManifest(bytes));
     ASSERT_EQ(version.packages().size(), 2u);
     for (const Package &entry : version.packages()) {

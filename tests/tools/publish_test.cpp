@@ -131,7 +131,7 @@ TEST_F(Publish, TreeParsesVerifiesAndUnpacksToTheProductFolder) {
         << text(result);
 
     CProduct owner(filePath(QStringLiteral("root")));
-    CVersion version(owner, nullptr, QStringLiteral("1.0.0"));
+    CVersion version(owner.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(testsupport::readFile(manifestPath(QStringLiteral("1.0.0")))));
     EXPECT_EQ(version.entryFile(), kEntryFile);
     EXPECT_EQ(version.entryFunction(), QStringLiteral("ProductMain"));
@@ -353,7 +353,7 @@ TEST_F(Publish, KeepsPublishedBytesUnlessReplaceIsGiven) {
     ASSERT_EQ(result.exitCode, 0) << text(result);
     EXPECT_NE(testsupport::readFile(core), firstCore);
     CProduct owner(filePath(QStringLiteral("root")));
-    CVersion version(owner, nullptr, QStringLiteral("1.0.0"));
+    CVersion version(owner.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(testsupport::readFile(manifest)));
     EXPECT_EQ(version.packages()[0].md5(), testsupport::md5Raw(core));
     EXPECT_EQ(version.integrityMap().value(QStringLiteral("readme.txt")),

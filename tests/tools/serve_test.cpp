@@ -9,7 +9,7 @@
 #include "package/package.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -34,7 +34,8 @@ Fetched fetch(const QString &url) {
     buffer.open(QIODevice::WriteOnly);
     HttpRequest request{QUrl(url), &buffer, NoProxy};
     Fetched fetched;
-    fetched.status = request.perform();
+    const HttpOutcome outcome = request.perform();
+    fetched.status = outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     fetched.body = buffer.data();
     fetched.digest = request.bodyDigest();
     return fetched;
@@ -65,7 +66,7 @@ TEST(Serve, AnswersAllThreeRolesAndLogsEveryQuery) {
 
     testsupport::ScopedTempDir temp;
     CProduct owner(temp.filePath(QStringLiteral("root")));
-    CVersion version(owner, nullptr, QStringLiteral("1.2.0"));
+    CVersion version(owner.rootDirectory(), nullptr, QStringLiteral("1.2.0"));
     ASSERT_TRUE(version.parseManifest(manifest.body));
     for (Package package : version.packages()) {
         SCOPED_TRACE(package.name().toStdString());

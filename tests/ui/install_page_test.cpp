@@ -289,7 +289,7 @@ TEST_F(InstallPageTest, ALongErrorStaysInsideThePageAboveRetry) {
 }
 
 TEST_F(InstallPageTest, RetryOfAnUninstallStopsOtherCopiesFirst) {
-    host.modeNumber = 3;
+    host.runMode = Mode::Uninstall;
     pages->showError(QStringLiteral("failed"));
     click(230, 280);
     EXPECT_EQ(host.calls, (QStringList{QStringLiteral("kill others"), QStringLiteral("run")}));

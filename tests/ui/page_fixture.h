@@ -22,7 +22,7 @@ namespace uitest {
 /// "finish 0", "message <text>", ...).
 class RecordingHost : public PageHost {
   public:
-    int mode() const override { return modeNumber; }
+    Mode mode() const override { return runMode; }
     void sendRunEvent(int actType, qint64 milliseconds, bool silent) override {
         calls << QStringLiteral("event %1 %2 %3")
                      .arg(actType)
@@ -37,7 +37,7 @@ class RecordingHost : public PageHost {
     int countSelfInstances() override { return instances; }
     void killOtherInstances() override { calls << QStringLiteral("kill others"); }
 
-    int modeNumber = 1;
+    Mode runMode = Mode::Install;
     int instances = 1;
     QStringList calls;
 };

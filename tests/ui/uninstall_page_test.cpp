@@ -13,7 +13,7 @@ namespace {
 class UninstallPageTest : public PagesFixture {
   protected:
     void SetUp() override {
-        host.modeNumber = 3;
+        host.runMode = Mode::Uninstall;
         PagesFixture::SetUp();
         pages->showStartPage();
         drainMessages();

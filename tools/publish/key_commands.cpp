@@ -8,6 +8,7 @@
 #include "signing_key.h"
 
 #include "bootstrap/manifest_signature.h"
+#include "platform/atomic_file.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -99,7 +100,7 @@ int sign(const QStringList &arguments) {
         return kExitBadInput;
     }
     const QString target = parser.value(manifest) + QStringLiteral(".sig");
-    if (!servertree::writeAtomically(target, signatureFile(bytes, secretKey), &error)) {
+    if (!platform::writeFileAtomically(target, signatureFile(bytes, secretKey), &error)) {
         printError(error);
         return kExitFailed;
     }

@@ -1,6 +1,6 @@
 #include "publish_request.h"
 
-#include "bootstrap/version_rules.h"
+#include "base/version_rules.h"
 
 #include <QRegularExpression>
 #include <QSet>

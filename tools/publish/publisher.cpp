@@ -8,6 +8,8 @@
 
 #include "package/sha256.h"
 
+#include "platform/atomic_file.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -164,14 +166,14 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         // The signature goes into place before the manifest, so a signed
         // manifest is never served without it.
         if (signing) {
-            if (!servertree::writeAtomically(signatureTarget + QStringLiteral(".partial"),
-                                             signatureFile(manifest, secretKey), error)) {
+            if (!platform::writeFileAtomically(signatureTarget + QStringLiteral(".partial"),
+                                               signatureFile(manifest, secretKey), error)) {
                 removeStaged(staged);
                 return false;
             }
             staged.push_back({signatureTarget + QStringLiteral(".partial"), signatureTarget});
         }
-        if (!servertree::writeAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
+        if (!platform::writeFileAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
             removeStaged(staged);
             return false;
         }
@@ -237,7 +239,7 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
          servertree::checkAnswer(offer, request.rule)},
     };
     for (const auto &file : fixedFiles) {
-        if (!servertree::writeAtomically(file.path, file.bytes, error))
+        if (!platform::writeFileAtomically(file.path, file.bytes, error))
             return false;
     }
     result->lines << QStringLiteral("update/check4update offers %1 (rule %2)").arg(offer).arg(request.rule);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace servertree {
 
@@ -32,19 +31,6 @@ QByteArray testFileBytes() {
 
 QByteArray checkAnswer(const QString &version, qint64 rule) {
     return QStringLiteral("{\"updateInfo\":\"%1\",\"r\":%2}").arg(version).arg(rule).toUtf8();
-}
-
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *error = QStringLiteral("cannot create the folder of \"%1\"").arg(path);
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
 }
 
 } // namespace servertree

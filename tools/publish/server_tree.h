@@ -28,9 +28,4 @@ QByteArray testFileBytes();
 /// The update-check answer offering `version` under rule `rule`.
 QByteArray checkAnswer(const QString &version, qint64 rule);
 
-/// Writes `bytes` to `path` through a temporary file renamed into place, so a
-/// server never hands out half a file; creates missing folders. False with
-/// `error` set on failure (the temporary file is removed).
-bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error);
-
 } // namespace servertree

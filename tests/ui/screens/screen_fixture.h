@@ -5,9 +5,9 @@
 // (xdotool) and screen grabs (ImageMagick's import). Everything started here is
 // a child of the test and ends by its own process id.
 
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "bootstrap/phases_tool_staging.h"
 #include "log/log.h"
 #include "package/unpack_archive.h"
+#include "platform/atomic_file.h"
 #include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
@@ -13,23 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-namespace {
-
-/// Writes the manifest under its final name in one step, so a crash never
-/// leaves a truncated manifest that might still parse.
-bool writeManifest(const QString &path, const QByteArray &bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Without a commit the temporary file is discarded and the name stays free.
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
-} // namespace
 
 bool CVersion::installPhase() {
     QDir().mkpath(versionDirectory_);
@@ -66,7 +50,7 @@ bool CVersion::installPhase() {
     }
 
     crashPoint("manifest");
-    if (!writeManifest(manifestPath, manifestBytes_)) {
+    if (!platform::writeFileAtomically(manifestPath, manifestBytes_)) {
         LogEntry("CVersion::installPhase", __LINE__)
             << QStringLiteral("installPhase fail, cannot write %1").arg(manifestPath);
         return false;

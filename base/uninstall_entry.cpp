@@ -1,6 +1,6 @@
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
 
-#include "app/command_line.h"
+#include "base/command_line.h"
 #include "platform/settings.h"
 
 #include <QFileInfo>
@@ -31,4 +31,19 @@ QString registeredToolPath() {
 
 QString registeredDisplayVersion() {
     return registeredEntryValue(UninstallEntry::displayVersion);
+}
+
+void writeUninstallEntryValues(const QList<UninstallEntryValue> &values) {
+    const std::unique_ptr<QSettings> settings = openUninstallSettings();
+    settings->beginGroup(QLatin1String(UninstallEntry::toolKey));
+    for (const UninstallEntryValue &value : values)
+        settings->setValue(QLatin1String(value.first), value.second);
+    settings->endGroup();
+    settings->sync();
+}
+
+void removeUninstallEntry() {
+    const std::unique_ptr<QSettings> settings = openUninstallSettings();
+    settings->remove(QLatin1String(UninstallEntry::toolKey));
+    settings->sync();
 }

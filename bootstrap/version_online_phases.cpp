@@ -3,20 +3,17 @@
 #include "bootstrap/version.h"
 
 #include "bootstrap/manifest_trust.h"
+#include "bootstrap/package_transfer.h"
 #include "bootstrap/phases_status.h"
 #include "log/log.h"
 #include "net/download_bases.h"
 #include "net/http_request.h"
 #include "package/counting_file.h"
-#include "package/progress_record.h"
-#include "package/transfer_reporter.h"
 
 #include <QBuffer>
 #include <QUrl>
 
 #include <limits>
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -52,8 +49,8 @@ bool CVersion::manifestPhaseFromInternet() {
         body.open(QIODevice::WriteOnly);
         HttpRequest request{QUrl(url), &body};
         request.setBodyLimit(kMaxManifestBytes);
-        const int status = request.perform();
-        if (status == 200) {
+        const HttpOutcome outcome = request.perform();
+        if (outcome.ok()) {
             // A manifest without a valid signature counts as a failed base.
             if (!fetchedManifestTrusted(body.data(), version_, url)) {
                 postStatus(listener_, StagePreparation, CodeManifestUnverified, "rc_str_manifestFailed",
@@ -66,7 +63,9 @@ bool CVersion::manifestPhaseFromInternet() {
                        kFractionManifest);
         } else {
             LogEntry("CVersion::manifestPhaseFromInternet", __LINE__)
-                << QStringLiteral("manifestPhaseFromInternet fail, sUrl=%1, code=%2").arg(url).arg(status);
+                << QStringLiteral("manifestPhaseFromInternet fail, sUrl=%1, code=%2")
+                       .arg(url)
+                       .arg(outcome.transportError != 0 ? outcome.transportError : outcome.httpStatus);
             postStatus(listener_, StagePreparation, CodeDownloadFailed, "rc_str_manifestFailed",
                        kFractionManifest);
         }
@@ -97,26 +96,13 @@ bool CVersion::downloadPhase(qint64 maxSpeed) {
     if (toFetch.empty())
         return true;
 
-    auto record = std::make_shared<ProgressRecord>(total, listener_);
-    // Joined when the phase returns; the reporter wakes as soon as stop is raised.
-    TransferReporter reporter(TransferReporter::Download, record);
+    QStringList names;
+    for (const Package *package : toFetch)
+        names << package->name();
     const quint32 speedLimit = speedLimitOf(maxSpeed);
-    for (Package *package : toFetch) {
-        {
-            std::lock_guard<std::mutex> guard(record->lock);
-            record->name = package->name();
-        }
-        CountingFile file(&record->done);
-        if (!package->download(file, speedLimit)) {
-            // Posted and stopped under the lock, so no progress line of the
-            // reporter can follow the failure line.
-            std::lock_guard<std::mutex> guard(record->lock);
-            postStatus(listener_, StageTransfer, CodeDownloadFailed, "rc_str_downloadFailed",
-                       transferFraction(record->done.load(), record->total), package->name());
-            record->raiseStop();
-            return false;
-        }
-    }
-    record->raiseStop();
-    return true;
+    return transferPackages(names, total, TransferReporter::Download, listener_,
+                            {StageTransfer, CodeDownloadFailed, "rc_str_downloadFailed"},
+                            [&](int index, CountingFile &file) {
+                                return toFetch[static_cast<std::size_t>(index)]->download(file, speedLimit);
+                            });
 }

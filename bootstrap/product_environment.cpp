@@ -1,8 +1,8 @@
 // Preparing the install root before anything is fetched or written.
 #include "bootstrap/product.h"
 
-#include "app/process_utils.h"
 #include "bootstrap/phases_status.h"
+#include "platform/elevation.h"
 #include "platform/executable.h"
 
 #include <QDir>
@@ -16,7 +16,8 @@ bool CProduct::prepareEnvironment() {
     if (!QFileInfo(root_).isDir() && !QDir().mkpath(root_)) {
         // The root may lie where only an administrator writes; the tool's own
         // createDirectory verb makes it there and opens it to ordinary users.
-        runElevated(platform::executablePath(), {QStringLiteral("createDirectory"), root_});
+        platform::runElevatedAndWait(QDir::toNativeSeparators(platform::executablePath()),
+                                     {QStringLiteral("createDirectory"), root_});
         if (!QFileInfo(root_).isDir()) {
             postStatus(listener_, StagePreparation, CodeCreateDirectoryFailed,
                        "rc_str_environmentCreateDirectoryFailed", kFractionEnvironmentStart);

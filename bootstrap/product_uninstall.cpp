@@ -1,10 +1,10 @@
 #include "bootstrap/product.h"
 
-#include "app/registered_tool.h"
+#include "base/uninstall_entry.h"
+#include "base/user_data.h"
 #include "bootstrap/registration.h"
 #include "bootstrap/shortcuts.h"
 #include "bootstrap/versions_file.h"
-#include "net/download_bases.h"
 #include "package/uninstall_reporter.h"
 #include "platform/desktop_integration.h"
 #include "platform/executable.h"
@@ -52,7 +52,7 @@ void removeInstalledFiles(const CProduct &product) {
     for (const QString &version : product.readVersionsFile())
         versionNames.insert(version);
     for (const QString &name : rootDir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (!versionNames.contains(name) && CVersion(product, nullptr, name).load())
+        if (!versionNames.contains(name) && CVersion(product.rootDirectory(), nullptr, name).load())
             versionNames.insert(name);
     }
     for (const QString &name : versionNames)
@@ -64,12 +64,6 @@ void removeInstalledFiles(const CProduct &product) {
     platform::removeFile(VersionsFile(root).path());
     // Fails while anything the install did not make is still inside.
     rootDir.rmdir(root);
-}
-
-void removeUninstallEntry() {
-    const std::unique_ptr<QSettings> settings = openUninstallSettings();
-    settings->remove(QLatin1String(UninstallEntry::toolKey));
-    settings->sync();
 }
 
 /// The package cache and other folders of the tool's data; plain files there

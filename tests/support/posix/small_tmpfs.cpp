@@ -1,4 +1,4 @@
-#include "tests/support/small_tmpfs.h"
+#include "tests/support/posix/small_tmpfs.h"
 
 #include "tests/support/child_process.h"
 

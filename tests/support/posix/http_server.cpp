@@ -1,4 +1,4 @@
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 
 #include <httplib.h>
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
@@ -43,3 +46,13 @@ QString registeredEntryValue(const char *valueName);
 
 /// The DisplayVersion value of the uninstall entry; empty when absent.
 QString registeredDisplayVersion();
+
+/// One value of the uninstall entry: its name (one of UninstallEntry's) and value.
+using UninstallEntryValue = QPair<const char *, QVariant>;
+
+/// Sets `values` in the uninstall entry (creating the entry when missing),
+/// leaving its other values as they are, and writes the settings out. Any thread.
+void writeUninstallEntryValues(const QList<UninstallEntryValue> &values);
+
+/// Removes the whole uninstall entry and writes the settings out. Any thread.
+void removeUninstallEntry();

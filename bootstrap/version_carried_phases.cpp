@@ -4,14 +4,10 @@
 
 #include "bootstrap/embedded_package.h"
 #include "bootstrap/manifest_trust.h"
+#include "bootstrap/package_transfer.h"
 #include "bootstrap/phases_status.h"
 #include "package/counting_file.h"
 #include "package/embedded_extraction.h"
-#include "package/progress_record.h"
-#include "package/transfer_reporter.h"
-
-#include <memory>
-#include <mutex>
 
 bool CVersion::manifestPhaseFromResources() {
     // The carried manifest is always the built-in version's, whatever version
@@ -39,24 +35,13 @@ bool CVersion::extractPhase() {
     if (toCopy.empty())
         return true;
 
-    // Nothing tells the size in advance, so the record's total stays 0.
-    auto record = std::make_shared<ProgressRecord>(0, listener_);
-    TransferReporter reporter(TransferReporter::Extract, record);
-    for (const Package *package : toCopy) {
-        {
-            std::lock_guard<std::mutex> guard(record->lock);
-            record->name = package->name();
-        }
-        CountingFile file(&record->done);
-        if (!extractEmbedded(*package, file)) {
-            std::lock_guard<std::mutex> guard(record->lock);
-            // Without a total the bar stays where extraction began.
-            postStatus(listener_, StageExtraction, CodeExtractFailed, "rc_str_extractFailed",
-                       kFractionTransferStart, package->name());
-            record->raiseStop();
-            return false;
-        }
-    }
-    record->raiseStop();
-    return true;
+    QStringList names;
+    for (const Package *package : toCopy)
+        names << package->name();
+    // Nothing tells the size in advance, so the total stays 0.
+    return transferPackages(names, 0, TransferReporter::Extract, listener_,
+                            {StageExtraction, CodeExtractFailed, "rc_str_extractFailed"},
+                            [&](int index, CountingFile &file) {
+                                return extractEmbedded(*toCopy[static_cast<std::size_t>(index)], file);
+                            });
 }

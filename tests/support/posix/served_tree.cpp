@@ -1,4 +1,4 @@
-#include "tests/support/served_tree.h"
+#include "tests/support/posix/served_tree.h"
 
 #include "tests/support/child_process.h"
 

@@ -1,7 +1,7 @@
-#include "tests/support/tiny_proxy.h"
+#include "tests/support/posix/tiny_proxy.h"
 
 #include "tests/support/child_process.h"
-#include "tests/support/http_server.h"
+#include "tests/support/posix/http_server.h"
 
 #include <QDir>
 #include <QFile>

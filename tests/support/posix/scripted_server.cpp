@@ -1,4 +1,4 @@
-#include "tests/support/scripted_server.h"
+#include "tests/support/posix/scripted_server.h"
 
 #include <vector>
 
