@@ -65,7 +65,8 @@ logged() {
 
 # ---------------------------------------------------------------- packages
 
-packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32 cmake ninja-build make dpkg-dev xz-utils xvfb"
+packages="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32 cmake ninja-build make dpkg-dev xz-utils xvfb
+  autoconf automake libtool"
 
 install_packages() {
   local missing="" package
@@ -218,10 +219,12 @@ build_libarchive() {
 
 build_curl() {
   local src=$1 build=$2 log=$3
+  # No CA bundle path: curl would bake in the build machine's file; Schannel
+  # verifies against the Windows certificate store instead.
   cmake_configure "$log" "$src" "$build" -DBUILD_SHARED_LIBS=OFF -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF \
     -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DHTTP_ONLY=ON -DCURL_ZLIB=OFF -DCURL_BROTLI=OFF \
     -DCURL_ZSTD=OFF -DUSE_NGHTTP2=OFF -DUSE_LIBIDN2=OFF -DCURL_USE_LIBSSH2=OFF -DCURL_USE_LIBPSL=OFF \
-    -DENABLE_MANUAL=OFF -DENABLE_UNIX_SOCKETS=OFF -DCURL_DISABLE_COOKIES=OFF -DCURL_DISABLE_NTLM=ON
+    -DENABLE_MANUAL=OFF -DENABLE_UNIX_SOCKETS=OFF -DCURL_CA_BUNDLE=none -DCURL_CA_PATH=none
   logged "$log" cmake --build "$build" -j"$jobs"
   logged "$log" cmake --install "$build"
 }
@@ -236,9 +239,11 @@ build_libpng() {
 
 build_libsodium() {
   local src=$1 build=$2 log=$3
+  # Debian's source carries no generated configure script; make it in a copy.
+  cp -a "$src/." "$build/"
+  (cd "$build" && logged "$log" autoreconf -fi)
   # shellcheck disable=SC2046
-  (cd "$build" && logged "$log" "$src/configure" $(configure_flags) CC=$host-gcc-posix \
-    --disable-ssp --with-pic=no)
+  (cd "$build" && logged "$log" ./configure $(configure_flags) CC=$host-gcc-posix --disable-ssp --with-pic=no)
   logged "$log" make -C "$build" -j"$jobs"
   logged "$log" make -C "$build" install
 }
