@@ -256,19 +256,24 @@ build_qtbase() {
   local tool
   for tool in gcc g++; do ln -sf "/usr/bin/$host-$tool-posix" "$tools/$host-$tool"; done
   # QtCore only: no GUI, no network, no SQL, no tests; zlib from the prefix so that one copy is linked.
-  (cd "$build" && PATH="$tools:$PATH" logged "$log" "$src/configure" -prefix "$prefix" \
+  (cd "$build" && PATH="$tools:$PATH" MAKEFLAGS=-j"$jobs" logged "$log" "$src/configure" -prefix "$prefix" \
     -xplatform win32-g++ -device-option CROSS_COMPILE=$host- -opensource -confirm-license \
     -static -release -optimize-size -nomake examples -nomake tests -nomake tools -no-gui -no-widgets \
     -no-dbus -no-icu -no-openssl -no-opengl -no-sql-sqlite -no-sql-odbc -no-pch \
     -system-zlib -qt-pcre -qt-doubleconversion \
     -I "$prefix/include" -L "$prefix/lib")
+  # configure writes the top Makefile only; the one of src/ has a target per module.
+  (cd "$build/src" && PATH="$tools:$PATH" logged "$log" ../bin/qmake -o Makefile "$src/src/src.pro")
+  # Only the targets QtCore needs: its bundled PCRE2, the moc and rcc host tools, and the
+  # WinMain helper library; then qmake and the mkspecs, which Qt's CMake package refers to.
   local target
-  for target in sub-corelib sub-winmain; do
+  for target in sub-corelib sub-rcc sub-winmain; do
     PATH="$tools:$PATH" logged "$log" make -C "$build/src" -j"$jobs" "$target"
   done
-  PATH="$tools:$PATH" logged "$log" make -C "$build/src" sub-corelib-install_subtargets \
-    sub-winmain-install_subtargets sub-moc-install_subtargets sub-rcc-install_subtargets
-  PATH="$tools:$PATH" logged "$log" make -C "$build" install_qmake install_mkspecs
+  PATH="$tools:$PATH" logged "$log" make -C "$build/src" sub-3rdparty-pcre2-install_subtargets \
+    sub-corelib-install_subtargets sub-winmain-install_subtargets sub-moc-install_subtargets \
+    sub-rcc-install_subtargets
+  PATH="$tools:$PATH" logged "$log" make -C "$build" install_mkspecs sub-qmake-qmake-aux-pro-install_subtargets
 }
 
 build_part() {
