@@ -1,6 +1,9 @@
 // Uses each library of the Windows prefix once and prints one line per check:
 //   win-smoke <archive.7z> <entry name> <expected sha256> <url> <expected body>
 // Exit status 0 only when every check passed.
+// curl brings winsock2.h, which must come before any windows.h (QtCore's included).
+#include <curl/curl.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSettings>
@@ -8,7 +11,6 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <curl/curl.h>
 #include <lzma.h>
 #include <png.h>
 #include <sodium.h>
