@@ -71,7 +71,9 @@ bool grantUsersFullAccess(const QString &path) {
         return true;
     std::unique_ptr<void, LocalMemoryFree> descriptorOwner(descriptor);
     EXPLICIT_ACCESSW access{};
-    access.grfAccessPermissions = GENERIC_ALL;
+    // The specific rights, not GENERIC_ALL: a generic right is stored unmapped
+    // in the entry and shows as "special permissions" instead of full control.
+    access.grfAccessPermissions = FILE_ALL_ACCESS;
     access.grfAccessMode = GRANT_ACCESS;
     access.grfInheritance = SUB_CONTAINERS_AND_OBJECTS_INHERIT;
     access.Trustee.TrusteeForm = TRUSTEE_IS_SID;

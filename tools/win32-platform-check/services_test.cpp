@@ -102,7 +102,8 @@ TEST(Processes, SnapshotFindsADetachedChildByItsExecutableAndKillEndsIt) {
 
     const qint64 child = platform::spawnDetached({self(), QStringLiteral("--sleep")});
     ASSERT_GT(child, 0);
-    EXPECT_EQ(platform::processExecutable(child), own);
+    // A process has no module list until the loader has set it up.
+    EXPECT_TRUE(eventually([&] { return platform::processExecutable(child) == own; }));
     bool listed = false;
     for (const platform::ProcessImage &image : platform::processSnapshot())
         listed = listed || (image.pid == child && image.executable == own &&
@@ -188,8 +189,19 @@ TEST(Files, MoveReplacesRemoveTreeTakesReadOnlyEntriesAndInUseMeansExclusiveOpen
     EXPECT_FALSE(platform::removeFile(target));
 }
 
+/// Wine keeps no access lists on files: it answers every write with success
+/// and reads back a list made from the Unix mode.
+bool runsUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 TEST(Files, UsersGroupGetsAnInheritedFullControlEntry) {
     QTemporaryDir dir;
+    if (runsUnderWine()) {
+        EXPECT_TRUE(platform::grantUsersFullAccess(dir.path()));
+        GTEST_SKIP() << "Wine does not store file access lists; the entry is checked on Windows only";
+    }
     ASSERT_TRUE(platform::grantUsersFullAccess(dir.path()));
     BYTE users[SECURITY_MAX_SID_SIZE];
     DWORD size = sizeof users;
@@ -250,8 +262,9 @@ TEST(Settings, NativeSettingsAreTheUsersRegistryKey) {
 
 TEST(System, ClockLocaleExecutableAndLibraries) {
     const qint64 before = platform::monotonicMilliseconds();
-    QThread::msleep(30);
-    EXPECT_GE(platform::monotonicMilliseconds() - before, 25);
+    QThread::msleep(100);
+    // The tick count moves in steps of 10 to 16 ms.
+    EXPECT_GE(platform::monotonicMilliseconds() - before, 80);
     const platform::LocalTime now = platform::localTimeNow();
     ASSERT_TRUE(now.valid);
     const QDateTime local = QDateTime::currentDateTime();
