@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs a Windows program under Wine, quietly: the emulator of cmake/mingw-i686.cmake.
+#   cmake/wine-run.sh program.exe [arguments...]
+# With WINEPREFIX set, that prefix is used (created on first use). Without it, the program gets a
+# fresh prefix in a temporary folder, removed afterwards with the Wine server that served it.
+# The exit status is the program's.
+set -u
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEARCH=win32
+# No Wine dialogs for a missing Mono or Gecko: the programs need neither.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+if [ -n "${WINEPREFIX:-}" ]; then
+  exec wine "$@"
+fi
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine.XXXXXX") || exit 1
+export WINEPREFIX
+cleanup() {
+  wineserver -k >/dev/null 2>&1
+  rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+wine "$@"
+status=$?
+wineserver -w >/dev/null 2>&1
+exit $status
