@@ -1,9 +1,9 @@
 #include "app/application.h"
 
 #include "app/process_utils.h"
-#include "base/uninstall_entry.h"
 #include "app/tasks.h"
 #include "app/uninstall_marker.h"
+#include "base/uninstall_entry.h"
 #include "i18n/string_table.h"
 #include "platform/clock.h"
 #include "platform/executable.h"

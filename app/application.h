@@ -18,7 +18,6 @@
 #include <mutex>
 #include <thread>
 
-
 /// What a mode's worker gets: fixed on the UI thread before the worker starts,
 /// so the worker never reads the window.
 struct WorkerContext {
@@ -128,8 +127,8 @@ class CApplication : public WindowListener, public ProgressListener, public Page
     RunOptions options_;
     std::atomic<bool> succeeded_{false};
     std::atomic<bool> stopRequested_{false}; ///< the run ended while a worker was busy
-    bool workerBusy_ = false; ///< a worker runs and has not been seen done
-    bool finished_ = false;   ///< the finish step ran
+    bool workerBusy_ = false;                ///< a worker runs and has not been seen done
+    bool finished_ = false;                  ///< the finish step ran
     QString errorText_;
     int errorCode_ = 0;
     qint64 startTick_ = 0;

@@ -1,8 +1,8 @@
 #include "app/resolvers.h"
 
 #include "base/uninstall_entry.h"
-#include "bootstrap/embedded_package.h"
 #include "base/version_rules.h"
+#include "bootstrap/embedded_package.h"
 
 bool embeddedPackageIsNewer() {
     // A missing or empty installed version compares as 0, so any embedded

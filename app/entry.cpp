@@ -1,8 +1,8 @@
 #include "app/entry.h"
 
-#include "base/command_line.h"
 #include "app/mode_verbs.h"
 #include "app/resolvers.h"
+#include "base/command_line.h"
 #include "stat/run_exit_code.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/resolvers.h"
 
-#include "base/command_line.h"
 #include "app/process_utils.h"
+#include "base/command_line.h"
 #include "base/uninstall_entry.h"
 #include "platform/executable.h"
 #include "platform/process.h"

@@ -16,9 +16,7 @@ class ProgressTask final : public Task {
   public:
     ProgressTask(int stage, int code, const QString &text, float fraction)
         : stage_(stage), code_(code), text_(text), fraction_(fraction) {}
-    void run(RunSteps &steps) override {
-        steps.progressStep(stage_, code_, text_, fraction_);
-    }
+    void run(RunSteps &steps) override { steps.progressStep(stage_, code_, text_, fraction_); }
 
   private:
     int stage_;

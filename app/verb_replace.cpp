@@ -1,7 +1,7 @@
 #include "app/verbs.h"
 
-#include "base/command_line.h"
 #include "app/process_utils.h"
+#include "base/command_line.h"
 #include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"

@@ -30,8 +30,7 @@ bool installWorker(const WorkerContext &context) {
     // user already has.
     if (context.silent && productIsInstalled()) {
         listener.onProgress(StageConnectivity, CodeAlreadyInstalled,
-                            StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")),
-                            0.01f);
+                            StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")), 0.01f);
         return false;
     }
     const qint64 maxSpeed = maxSpeedArgument(context.arguments);

@@ -12,8 +12,8 @@
 #include <cstdio>
 
 void connectivityStep(ProgressListener &listener) {
-    listener.onProgress(StageConnectivity, CodeProgress, StringTable::text(QStringLiteral("rc_str_checkConnective")),
-                        0.01f);
+    listener.onProgress(StageConnectivity, CodeProgress,
+                        StringTable::text(QStringLiteral("rc_str_checkConnective")), 0.01f);
     if (checkConnectivity(connectivityTestUrl(), connectivityTestDigest()) == -1)
         listener.onProgress(StageConnectivity, CodeConnectivityFailed,
                             StringTable::text(QStringLiteral("rc_str_checkConnectiveFailed")), 0.01f);

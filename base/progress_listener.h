@@ -28,7 +28,7 @@ enum PipelineCode : int {
 /// posting tasks to its window; the product uses a do-nothing listener when its
 /// creator gives none. Called from the pipeline's thread or a reporter thread.
 class ProgressListener {
-public:
+  public:
     virtual ~ProgressListener() = default;
 
     /// A localised status line. `stage` groups the phases, `code` is
@@ -47,7 +47,7 @@ public:
 
 /// The listener a product uses when nobody listens.
 class NullProgressListener final : public ProgressListener {
-public:
+  public:
     void onProgress(PipelineStage, PipelineCode, const QString &, float) override {}
     void onStarted() override {}
     void onDownloadFinished(int, bool) override {}

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Only ASCII digits count: a part such as "١" (an Arabic-Indic one) is a digit to
 // Unicode, but it cannot be compared as a number, so accepting it would let a

@@ -11,7 +11,8 @@ namespace {
 QStringList sampleArguments(int count) {
     QStringList arguments;
     for (int i = 0; i < count; ++i)
-        arguments << QStringLiteral("C:/Program Files/Quorvia %1/x\"y\\").arg(i) << QStringLiteral("-destVersion");
+        arguments << QStringLiteral("C:/Program Files/Quorvia %1/x\"y\\").arg(i)
+                  << QStringLiteral("-destVersion");
     return arguments;
 }
 

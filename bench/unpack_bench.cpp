@@ -25,15 +25,18 @@ QString buildSolidArchive(const QTemporaryDir &work, int megabytes) {
         QByteArray bytes(1 << 20, '\0');
         for (int j = 0; j < bytes.size(); j += 2)
             bytes[j] = static_cast<char>(random.bounded(256));
-        QFile file(QStringLiteral("%1/%2/file%3.bin").arg(tree, i % 2 ? QStringLiteral("nested/deeper") : QString()).arg(i));
+        QFile file(QStringLiteral("%1/%2/file%3.bin")
+                       .arg(tree, i % 2 ? QStringLiteral("nested/deeper") : QString())
+                       .arg(i));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return {};
     }
     const QString archive = work.filePath(QStringLiteral("package.7z"));
     QProcess sevenZip;
     sevenZip.setWorkingDirectory(tree);
-    sevenZip.start(QStringLiteral("7z"), {QStringLiteral("a"), QStringLiteral("-t7z"), QStringLiteral("-m0=lzma2"),
-                                           QStringLiteral("-ms=on"), QStringLiteral("-bd"), archive, QStringLiteral(".")});
+    sevenZip.start(QStringLiteral("7z"),
+                   {QStringLiteral("a"), QStringLiteral("-t7z"), QStringLiteral("-m0=lzma2"),
+                    QStringLiteral("-ms=on"), QStringLiteral("-bd"), archive, QStringLiteral(".")});
     if (!sevenZip.waitForFinished(600000) || sevenZip.exitCode() != 0)
         return {};
     return archive;

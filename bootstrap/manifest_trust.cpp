@@ -3,9 +3,9 @@
 // the way can hand it other packages together with a manifest vouching for them.
 #include "bootstrap/manifest_trust.h"
 
+#include "base/version_rules.h"
 #include "bootstrap/manifest_signature.h"
 #include "bootstrap/update_keys.h"
-#include "base/version_rules.h"
 #include "log/log.h"
 #include "net/http_request.h"
 #include "res/resource.h"

@@ -29,8 +29,8 @@ QString statusText(const char *key, const QString &name) {
     return text.arg(name);
 }
 
-void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key, float fraction,
-                const QString &name) {
+void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key,
+                float fraction, const QString &name) {
     if (listener)
         listener->onProgress(stage, code, statusText(key, name), fraction);
 }

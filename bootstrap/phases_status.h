@@ -22,5 +22,5 @@ QString statusText(const char *key, const QString &name = QString());
 
 /// Posts one status line to `listener`; a null listener receives nothing.
 /// Calling thread.
-void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key, float fraction,
-                const QString &name = QString());
+void postStatus(ProgressListener *listener, PipelineStage stage, PipelineCode code, const char *key,
+                float fraction, const QString &name = QString());

@@ -1,7 +1,7 @@
 #include "bootstrap/product.h"
 
-#include "bootstrap/update_check.h"
 #include "base/version_rules.h"
+#include "bootstrap/update_check.h"
 #include "bootstrap/versions_file.h"
 #include "log/log.h"
 #include "platform/executable.h"
@@ -80,7 +80,8 @@ bool CProduct::removeOldVersions() {
     std::vector<std::unique_ptr<CVersion>> found;
     std::vector<const CVersion *> keep;
     std::vector<const CVersion *> remove;
-    const QStringList names = QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
+    const QStringList names =
+        QDir(root_).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
     for (const QString &name : names) {
         const CVersion *listed = nullptr;
         for (const CVersion *candidate : marked) {
@@ -126,8 +127,14 @@ QString CProduct::executablePath() const {
     return QDir::toNativeSeparators(QDir(root_).filePath(platform::toolFileName()));
 }
 
-QStringList CProduct::readVersionsFile() const { return VersionsFile(root_).validVersions(); }
+QStringList CProduct::readVersionsFile() const {
+    return VersionsFile(root_).validVersions();
+}
 
-void CProduct::addToVersionsFile(const QString &version) { VersionsFile(root_).add(version); }
+void CProduct::addToVersionsFile(const QString &version) {
+    VersionsFile(root_).add(version);
+}
 
-void CProduct::removeFromVersionsFile(const QString &version) { VersionsFile(root_).remove(version); }
+void CProduct::removeFromVersionsFile(const QString &version) {
+    VersionsFile(root_).remove(version);
+}

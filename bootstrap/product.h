@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/run_function.h"
 #include "base/progress_listener.h"
+#include "base/run_function.h"
 #include "bootstrap/version.h"
 
 #include <QString>
@@ -15,7 +15,7 @@
 /// versions the current run works on. Lives for one run; used by one thread at
 /// a time (the mode's worker, or the main thread while the launcher starts).
 class CProduct {
-public:
+  public:
     /// A product rooted at `rootDirectory`. Without a `listener` (not owned) the
     /// product and its versions report to a listener of their own that does nothing.
     explicit CProduct(const QString &rootDirectory, ProgressListener *listener = nullptr);
@@ -96,7 +96,7 @@ public:
     /// The version that installing completed in this run, or nullptr.
     CVersion *currentVersion() const { return current_; }
 
-private:
+  private:
     /// Empties the list and appends a version for `version`.
     void replaceVersionsWith(const QString &version);
 

@@ -50,7 +50,8 @@ QString md5Hex(const QString &text) {
 /// Local wall-clock time as 14 digits, year to second.
 QString timeStamp() {
     const platform::LocalTime now = platform::localTimeNow();
-    return QString::asprintf("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute, now.second);
+    return QString::asprintf("%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                             now.second);
 }
 
 /// GETs `url` into memory; returns the HTTP status (200 on success), or
@@ -97,8 +98,8 @@ UpdateInfo currentUpdateInfo() {
 QString checkUpdate(const QString &sourceVersion) {
     const QString sv = normalizeVersion(sourceVersion);
     const QString t = timeStamp();
-    const QString n = md5Hex(QStringLiteral("pid=%1&sv=%2&t=%3&k=%4")
-                                 .arg(kProductId, sv, t, QString::fromLatin1(kSigningKey)));
+    const QString n = md5Hex(
+        QStringLiteral("pid=%1&sv=%2&t=%3&k=%4").arg(kProductId, sv, t, QString::fromLatin1(kSigningKey)));
     const QString url = QStringLiteral("%1/check4update?n=%2&pid=%3&sv=%4&t=%5&uid=0")
                             .arg(updateCheckBaseAddress(), n, kProductId, sv, t);
 
@@ -144,11 +145,13 @@ void reportUpdateResult(ReportKind kind) {
     case ReportKind::ExtractFailed:
         break;
     }
-    items << QStringLiteral("r=") + r << QStringLiteral("n=") + n << QStringLiteral("sv=") + info.sourceVersion
-          << QStringLiteral("tv=") + info.destVersion << QStringLiteral("guid=") + guid
-          << QStringLiteral("pid=") + kProductId << QStringLiteral("t=") + t << QStringLiteral("uid=0");
+    items << QStringLiteral("r=") + r << QStringLiteral("n=") + n
+          << QStringLiteral("sv=") + info.sourceVersion << QStringLiteral("tv=") + info.destVersion
+          << QStringLiteral("guid=") + guid << QStringLiteral("pid=") + kProductId << QStringLiteral("t=") + t
+          << QStringLiteral("uid=0");
     const QString path = kind == ReportKind::Acquire ? QStringLiteral("acquire") : QStringLiteral("report");
-    const QString url = QStringLiteral("%1/%2?%3").arg(updateCheckBaseAddress(), path, items.join(QLatin1Char('&')));
+    const QString url =
+        QStringLiteral("%1/%2?%3").arg(updateCheckBaseAddress(), path, items.join(QLatin1Char('&')));
 
     QByteArray ignored;
     fetch(url, &ignored);

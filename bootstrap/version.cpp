@@ -26,8 +26,7 @@ void prependToListVariable(const char *name, const QString &directory) {
 CVersion::CVersion(const QString &rootDirectory, ProgressListener *listener, const QString &version)
     : root_(rootDirectory),
       versionDirectory_(version.isEmpty() ? rootDirectory : QDir(rootDirectory).filePath(version)),
-      listener_(listener),
-      version_(version) {}
+      listener_(listener), version_(version) {}
 
 QString CVersion::pathInVersion(const QString &relative) const {
     QString path = relative;
@@ -52,7 +51,8 @@ bool CVersion::load() {
 bool CVersion::checkIntegrity() const {
     for (auto it = integrity_.constBegin(); it != integrity_.constEnd(); ++it) {
         // A path leading out of the version folder proves nothing about it.
-        if ((!it.key().isEmpty() && !isContainedRelativePath(it.key())) || !QFileInfo::exists(pathInVersion(it.key())))
+        if ((!it.key().isEmpty() && !isContainedRelativePath(it.key())) ||
+            !QFileInfo::exists(pathInVersion(it.key())))
             return false;
     }
     return true;

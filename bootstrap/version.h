@@ -18,7 +18,7 @@ class ProgressListener;
 /// and intact. Copies share nothing mutable. Used by one thread at a time: the
 /// worker of a mode, or the main thread while the launcher starts.
 class CVersion {
-public:
+  public:
     /// A version in the install root `rootDirectory` reporting to `listener` (not
     /// owned, may be null). An empty `version` makes the root itself the version
     /// directory. All manifest fields start empty.
@@ -90,7 +90,7 @@ public:
     /// The bases the online phases try, in order.
     QStringList downloadBasesInUse() const;
 
-private:
+  private:
     /// Absolute path of `relative` inside the version directory; either slash
     /// separates folders so manifests written on any system resolve.
     QString pathInVersion(const QString &relative) const;

@@ -13,8 +13,8 @@ namespace {
 /// such a package is refused whole: leaving the package out would let the
 /// install go on, and be recorded as complete, without it.
 bool isSafePathComponent(const QString &text) {
-    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..")
-           && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
+    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
+           !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
 }
 
 } // namespace
@@ -37,8 +37,9 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
         const QStringRef element = reader.name();
         const QXmlStreamAttributes attributes = reader.attributes();
         if (element == QLatin1String("Package")) {
-            if (!attributes.hasAttribute(QLatin1String("name")) || !attributes.hasAttribute(QLatin1String("version"))
-                || !attributes.hasAttribute(QLatin1String("hash")))
+            if (!attributes.hasAttribute(QLatin1String("name")) ||
+                !attributes.hasAttribute(QLatin1String("version")) ||
+                !attributes.hasAttribute(QLatin1String("hash")))
                 continue;
             const QString name = attributes.value(QLatin1String("name")).toString();
             const QString version = attributes.value(QLatin1String("version")).toString();

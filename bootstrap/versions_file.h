@@ -8,7 +8,7 @@
 /// the settings list notation ("1.0.1, 1.0.0"), the most recently installed
 /// first. Each call reads or rewrites the file; use from one thread at a time.
 class VersionsFile {
-public:
+  public:
     /// The register of the install root `rootDirectory`.
     explicit VersionsFile(const QString &rootDirectory);
 
@@ -25,7 +25,7 @@ public:
     /// Drops every entry equal to `version`; writes the file now.
     void remove(const QString &version);
 
-private:
+  private:
     void write(const QStringList &entries);
 
     QString path_;

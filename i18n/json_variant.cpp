@@ -24,7 +24,7 @@ constexpr std::size_t kMaxDepth = 512;
 // Builds the QVariant tree straight from the reader's events with an explicit
 // stack, so neither parsing nor conversion recurses per nesting level.
 class VariantBuilder {
-public:
+  public:
     bool Null() { return add(QVariant()); }
     bool Bool(bool b) { return add(QVariant(b)); }
     bool Int(int i) { return add(QVariant(i)); }
@@ -53,7 +53,7 @@ public:
 
     QVariant result() const { return root_; }
 
-private:
+  private:
     struct Frame {
         bool isObject = false;
         QVariantMap map;

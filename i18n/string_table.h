@@ -6,7 +6,7 @@
 
 /// The process-wide table of localised texts, loaded once on first use.
 class StringTable {
-public:
+  public:
     /// Localised text of `key`; the key itself when no table has it. The first
     /// call from any thread loads the table. Thread-safe, never blocks on the network.
     static QString text(const QString &key);

@@ -42,11 +42,17 @@ Logger &Logger::instance() {
     return logger;
 }
 
-Logger::Logger() { start(); }
+Logger::Logger() {
+    start();
+}
 
-Logger::~Logger() { stop(); }
+Logger::~Logger() {
+    stop();
+}
 
-void Logger::start() { state_ = std::make_unique<State>(defaultLogPath()); }
+void Logger::start() {
+    state_ = std::make_unique<State>(defaultLogPath());
+}
 
 void Logger::stop() {
     g_stopping.store(true);
@@ -60,11 +66,15 @@ void Logger::post(const char *tag, const char *sourcePath, const char *function,
     state_->writer.post(tag, sourcePath, function, line, text);
 }
 
-QString Logger::path() const { return state_->writer.path(); }
+QString Logger::path() const {
+    return state_->writer.path();
+}
 
 } // namespace Tessel
 
-LogEntry::LogEntry(const char *function, int line) : function_(function), line_(line) { text_.reserve(512); }
+LogEntry::LogEntry(const char *function, int line) : function_(function), line_(line) {
+    text_.reserve(512);
+}
 
 LogEntry::~LogEntry() {
     if (Tessel::g_stopping.load())

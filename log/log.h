@@ -9,7 +9,7 @@ namespace Tessel {
 /// The process-wide writer of WrenkitInstall.log. Entries are queued by any
 /// thread and written in batches by one writer thread that lives until exit.
 class Logger {
-public:
+  public:
     /// The singleton, created on first call (thread-safe); stopped at process exit
     /// after what is queued has been written.
     static Logger &instance();
@@ -22,7 +22,7 @@ public:
     Logger(const Logger &) = delete;
     Logger &operator=(const Logger &) = delete;
 
-private:
+  private:
     Logger();
     void start();
     void stop();
@@ -38,7 +38,7 @@ private:
 ///
 ///     LogEntry("CVersion::downloadPhase", __LINE__) << QStringLiteral("package len<=0, Url=%1").arg(url);
 class LogEntry {
-public:
+  public:
     LogEntry(const char *function, int line);
     ~LogEntry();
     LogEntry(const LogEntry &) = delete;
@@ -46,7 +46,7 @@ public:
 
     LogEntry &operator<<(const QString &text);
 
-private:
+  private:
     const char *function_;
     int line_;
     QString text_;

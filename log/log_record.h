@@ -21,7 +21,7 @@ struct LogRecord {
     int line = 0;
     LogTime time;
     QString text;
-    quint32 threadId = 0;  ///< the handing-over thread's system id
+    quint32 threadId = 0; ///< the handing-over thread's system id
 
     /// A record stamped now with the calling thread's id. Null pointers count as
     /// empty texts; over-long tag, source and function are cut. Any thread.

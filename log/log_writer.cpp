@@ -39,7 +39,9 @@ LogWriter::LogWriter(const QString &path)
     post("Init", "log\\log", "Tessel::Logger::start", 95, QString::fromLatin1(kBannerText));
 }
 
-LogWriter::~LogWriter() { stop(); }
+LogWriter::~LogWriter() {
+    stop();
+}
 
 void LogWriter::post(const char *tag, const char *sourcePath, const char *function, int line,
                      const QString &text) {

@@ -20,7 +20,7 @@ namespace Tessel {
 /// Construction starts the thread and queues the start banner; stop() (or the
 /// destructor) writes what is queued, the closing " End..." line, and joins.
 class LogWriter {
-public:
+  public:
     /// Files larger than this are rotated; a file of exactly this size is kept.
     static constexpr qint64 kRotateAboveBytes = 10485760;
 
@@ -47,7 +47,7 @@ public:
     /// Path of the single backup generation.
     QString backupPath() const { return path_ + QStringLiteral(".bak"); }
 
-private:
+  private:
     using Queue = std::deque<std::unique_ptr<LogRecord>>;
 
     void run();

@@ -16,7 +16,7 @@ class QIODevice;
 /// file, a buffer in memory, a region of a larger file). Owns the archive handle.
 /// Move-only; one thread at a time.
 class ArchiveReader {
-public:
+  public:
     /// What nextEntry() found.
     enum class Next { Entry, End, Failed };
     /// What readBlock() found.
@@ -48,7 +48,7 @@ public:
     /// Why the last call failed, in libarchive's words.
     QString errorString() const { return error_; }
 
-private:
+  private:
     struct Source;
     struct Deleter {
         void operator()(archive *handle) const;

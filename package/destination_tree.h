@@ -9,7 +9,7 @@
 /// component that already exists as a symbolic link (which could point anywhere)
 /// or as something other than a folder. One thread at a time.
 class DestinationTree {
-public:
+  public:
     explicit DestinationTree(const QDir &root);
 
     /// False when the root folder does not exist.
@@ -26,7 +26,7 @@ public:
     /// parents cannot be made safely or the file's own name is a symbolic link.
     QString prepareFile(const QStringList &components, QString *error);
 
-private:
+  private:
     bool insideRoot(const QString &path) const;
 
     QString canonicalRoot_;

@@ -11,7 +11,7 @@
 /// through platform::FileReplacement, so a running product that holds the old
 /// file (a loaded library) is never pulled from under its feet. One thread.
 class EntryFileWriter {
-public:
+  public:
     /// Outcome of open().
     enum class Open {
         Ready,   ///< ready for data
@@ -40,7 +40,7 @@ public:
     bool finish(bool executable);
     QString errorString() const { return error_; }
 
-private:
+  private:
     bool failAndDiscard(const QString &why);
 
     platform::FileReplacement replacement_;

@@ -7,7 +7,7 @@
 /// load time. Unloaded when the object goes, unless `release` kept it for the
 /// rest of the process. Move-only; use from one thread at a time.
 class DynamicLibrary {
-public:
+  public:
     DynamicLibrary() = default;
     ~DynamicLibrary();
     DynamicLibrary(DynamicLibrary &&other) noexcept;
@@ -28,6 +28,6 @@ public:
     /// Unloads the held library now (nothing when none is held).
     void unload();
 
-private:
+  private:
     void *handle_ = nullptr;
 };

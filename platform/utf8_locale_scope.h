@@ -9,13 +9,13 @@ namespace platform {
 /// on non-ASCII names under the C locale. Create and destroy on the same thread;
 /// when UTF-8 is not available the scope changes nothing.
 class Utf8LocaleScope {
-public:
+  public:
     Utf8LocaleScope();
     ~Utf8LocaleScope();
     Utf8LocaleScope(const Utf8LocaleScope &) = delete;
     Utf8LocaleScope &operator=(const Utf8LocaleScope &) = delete;
 
-private:
+  private:
     void *utf8_ = nullptr;     // the UTF-8 locale object this scope made
     void *previous_ = nullptr; // the thread's locale before the scope
 };

@@ -11,7 +11,7 @@
 /// image may instead wrap pixels that someone else owns (a window canvas). An
 /// empty image has no buffer. Not synchronised: share across threads read-only.
 class Image {
-public:
+  public:
     /// The empty image.
     Image() = default;
     /// With `pixels` null or `copy` set, a new zero-filled owned buffer of
@@ -41,7 +41,7 @@ public:
     /// asking for gigabytes).
     static constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
-private:
+  private:
     std::shared_ptr<unsigned char[]> owner_;
     unsigned char *pixels_ = nullptr;
     int width_ = 0;

@@ -11,7 +11,7 @@ namespace {
 // Owns libpng's simplified-interface state; png_image_free is safe to call on a
 // control block libpng already released after an error.
 class PngReadState {
-public:
+  public:
     PngReadState() {
         std::memset(&image_, 0, sizeof image_);
         image_.version = PNG_IMAGE_VERSION;
@@ -24,7 +24,7 @@ public:
     // Warnings alone (value 1) leave a usable picture behind.
     bool failed() const { return (image_.warning_or_error & PNG_IMAGE_ERROR) != 0; }
 
-private:
+  private:
     png_image image_;
 };
 

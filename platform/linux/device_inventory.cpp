@@ -24,7 +24,9 @@ QByteArray devicePath(const QString &deviceLink) {
 // thread of its own that may still be reading while the process exits, and the
 // regular-expression engine keeps per-thread state in Qt globals that exit
 // tears down first.
-bool anyName(const QString &) { return true; }
+bool anyName(const QString &) {
+    return true;
+}
 
 /// "card" followed by one or more decimal digits, as the sound and DRM classes
 /// name whole devices (connectors and sub-devices carry suffixes).

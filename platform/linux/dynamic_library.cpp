@@ -6,9 +6,12 @@
 
 #include <utility>
 
-DynamicLibrary::~DynamicLibrary() { unload(); }
+DynamicLibrary::~DynamicLibrary() {
+    unload();
+}
 
-DynamicLibrary::DynamicLibrary(DynamicLibrary &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+DynamicLibrary::DynamicLibrary(DynamicLibrary &&other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
 
 DynamicLibrary &DynamicLibrary::operator=(DynamicLibrary &&other) noexcept {
     if (this != &other) {
@@ -26,7 +29,8 @@ bool DynamicLibrary::load(const QString &absolutePath, QString *errorText) {
     if (!handle_) {
         if (errorText) {
             const char *reason = dlerror();
-            *errorText = reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load %1").arg(absolutePath);
+            *errorText =
+                reason ? QString::fromLocal8Bit(reason) : QStringLiteral("cannot load %1").arg(absolutePath);
         }
         return false;
     }
@@ -39,7 +43,9 @@ void *DynamicLibrary::symbol(const QByteArray &name) const {
     return dlsym(handle_, name.constData());
 }
 
-void DynamicLibrary::release() { handle_ = nullptr; }
+void DynamicLibrary::release() {
+    handle_ = nullptr;
+}
 
 void DynamicLibrary::unload() {
     if (handle_)

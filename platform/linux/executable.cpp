@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace platform {
-
 
 QString toolFileName() {
     return QStringLiteral("wrenkit");

@@ -18,7 +18,8 @@ struct FileCloser {
 
 // Lines of /proc/<pid>/maps read "start-end perms offset major:minor inode path",
 // with the device numbers in hexadecimal and the inode in decimal.
-bool mapsContain(const char *mapsPath, unsigned int wantedMajor, unsigned int wantedMinor, unsigned long long wantedInode) {
+bool mapsContain(const char *mapsPath, unsigned int wantedMajor, unsigned int wantedMinor,
+                 unsigned long long wantedInode) {
     std::unique_ptr<FILE, FileCloser> maps(fopen(mapsPath, "re"));
     if (!maps)
         return false; // gone meanwhile, or not ours to read

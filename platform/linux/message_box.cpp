@@ -17,7 +17,7 @@ namespace {
 // libxcb is reached through dlopen so that the program does not link the X
 // client library just to ask whether a display exists.
 class XcbLibrary {
-public:
+  public:
     XcbLibrary() : handle_(dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL)) {}
     ~XcbLibrary() {
         if (handle_ != nullptr)
@@ -44,7 +44,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     void *handle_;
 };
 

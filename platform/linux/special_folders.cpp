@@ -23,6 +23,8 @@ QString applicationsLocation() {
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation));
 }
 
-QString tempLocation() { return QDir::cleanPath(QDir::tempPath()); }
+QString tempLocation() {
+    return QDir::cleanPath(QDir::tempPath());
+}
 
 } // namespace platform

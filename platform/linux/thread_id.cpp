@@ -4,6 +4,8 @@
 
 namespace platform {
 
-quint32 currentThreadId() { return static_cast<quint32>(gettid()); }
+quint32 currentThreadId() {
+    return static_cast<quint32>(gettid());
+}
 
 } // namespace platform

@@ -31,7 +31,8 @@ LocalTime localTimeNow() {
     LocalTime result;
     SYSTEMTIME universal{};
     SYSTEMTIME local{};
-    if (!FileTimeToSystemTime(&utc, &universal) || !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
+    if (!FileTimeToSystemTime(&utc, &universal) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local))
         return result;
     const qint64 ticks = (static_cast<qint64>(utc.dwHighDateTime) << 32) | utc.dwLowDateTime;
     result.year = local.wYear;

@@ -22,9 +22,12 @@ QString systemMessage(DWORD error) {
 
 } // namespace
 
-DynamicLibrary::~DynamicLibrary() { unload(); }
+DynamicLibrary::~DynamicLibrary() {
+    unload();
+}
 
-DynamicLibrary::DynamicLibrary(DynamicLibrary &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+DynamicLibrary::DynamicLibrary(DynamicLibrary &&other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)) {}
 
 DynamicLibrary &DynamicLibrary::operator=(DynamicLibrary &&other) noexcept {
     if (this != &other) {
@@ -47,8 +50,9 @@ bool DynamicLibrary::load(const QString &absolutePath, QString *errorText) {
         const DWORD error = GetLastError();
         if (errorText) {
             const QString reason = systemMessage(error);
-            *errorText = reason.isEmpty() ? QStringLiteral("cannot load %1 (error %2)").arg(absolutePath).arg(error)
-                                          : QStringLiteral("cannot load %1: %2").arg(absolutePath, reason);
+            *errorText = reason.isEmpty()
+                             ? QStringLiteral("cannot load %1 (error %2)").arg(absolutePath).arg(error)
+                             : QStringLiteral("cannot load %1: %2").arg(absolutePath, reason);
         }
         return false;
     }
@@ -62,7 +66,9 @@ void *DynamicLibrary::symbol(const QByteArray &name) const {
     return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle_), name.constData()));
 }
 
-void DynamicLibrary::release() { handle_ = nullptr; }
+void DynamicLibrary::release() {
+    handle_ = nullptr;
+}
 
 void DynamicLibrary::unload() {
     if (handle_)

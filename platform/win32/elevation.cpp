@@ -16,7 +16,9 @@ namespace {
 /// COM-based handler. Undone only when this object set it up.
 class ComScope {
   public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ComScope()
+        : initialized_(
+              SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
     ~ComScope() {
         if (initialized_)
             CoUninitialize();
@@ -48,7 +50,8 @@ int runElevatedAndWait(const QString &program, const QStringList &arguments) {
         return -1;
     win32::UniqueHandle process(execute.hProcess);
     DWORD exitCode = 0;
-    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &exitCode))
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &exitCode))
         return -1;
     return static_cast<int>(exitCode);
 }

@@ -20,7 +20,9 @@ struct LocalMemoryFree {
 /// Deletes a file or an empty folder (also a link to either), making it writable
 /// when the first attempt is refused.
 bool removeEntry(const std::wstring &path, bool folder) {
-    const auto remove = [&] { return folder ? RemoveDirectoryW(path.c_str()) != 0 : DeleteFileW(path.c_str()) != 0; };
+    const auto remove = [&] {
+        return folder ? RemoveDirectoryW(path.c_str()) != 0 : DeleteFileW(path.c_str()) != 0;
+    };
     if (remove())
         return true;
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -33,7 +35,8 @@ bool removeEntry(const std::wstring &path, bool folder) {
 /// Deletes everything beneath `folder`; true when nothing stayed.
 bool removeChildren(const std::wstring &folder) {
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     bool allGone = true;
@@ -66,8 +69,8 @@ bool grantUsersFullAccess(const QString &path) {
     // beneath inherit it.
     PACL current = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &current,
-                              nullptr, &descriptor) != ERROR_SUCCESS)
+    if (GetNamedSecurityInfoW(native.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &current, nullptr, &descriptor) != ERROR_SUCCESS)
         return true;
     std::unique_ptr<void, LocalMemoryFree> descriptorOwner(descriptor);
     EXPLICIT_ACCESSW access{};
@@ -83,8 +86,8 @@ bool grantUsersFullAccess(const QString &path) {
     if (SetEntriesInAclW(1, &access, current, &updated) != ERROR_SUCCESS)
         return true;
     std::unique_ptr<void, LocalMemoryFree> updatedOwner(updated);
-    SetNamedSecurityInfoW(const_cast<LPWSTR>(native.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                          nullptr, updated, nullptr);
+    SetNamedSecurityInfoW(const_cast<LPWSTR>(native.c_str()), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                          nullptr, nullptr, updated, nullptr);
     return true;
 }
 
@@ -101,7 +104,8 @@ bool removeFile(const QString &path) {
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
     // A link to a folder is a folder entry to the system, removed as one.
-    const bool folderLink = (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    const bool folderLink =
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY && !folderLink)
         return false;
     return removeEntry(native, folderLink);

@@ -12,8 +12,8 @@ bool isFileMappedByAnyProcess(const QString &path) {
     // A library some process has loaded cannot be opened for writing without
     // sharing: the exclusive open is the system's own answer, for every process
     // of every user at once.
-    platform::win32::UniqueHandle file(
-        CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::win32::UniqueHandle file(CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.isValid())
         return false;
     const DWORD error = GetLastError();

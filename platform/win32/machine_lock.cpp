@@ -1,8 +1,8 @@
 #include "platform/machine_lock.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QHash>
 #include <QSet>
 
 #include <windows.h>
@@ -33,12 +33,18 @@ QHash<int, QString> &namesByHandle() {
     return names;
 }
 
-int toInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
-HANDLE toHandle(int value) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value)); }
+int toInt(HANDLE handle) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(handle));
+}
+HANDLE toHandle(int value) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(value));
+}
 
 } // namespace
 
-MachineLock::~MachineLock() { release(); }
+MachineLock::~MachineLock() {
+    release();
+}
 
 MachineLock::MachineLock(MachineLock &&other) noexcept : handle_(std::exchange(other.handle_, -1)) {}
 

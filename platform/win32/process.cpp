@@ -47,8 +47,8 @@ FileIdentity identityOfPath(const std::wstring &path) {
         return {};
     // No access rights are needed to read a file's identity, and every sharing
     // mode is allowed, so running executables and loaded libraries open too.
-    UniqueHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    UniqueHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     return file.isValid() ? identityOfHandle(file.get()) : FileIdentity{};
 }
 
@@ -83,7 +83,8 @@ QList<ProcessImage> processSnapshot() {
         return images;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
         const FileIdentity executable = identityOfPath(executableModulePath(entry.th32ProcessID));
         if (!executable.valid)
             continue;
@@ -135,7 +136,8 @@ int spawnAndWait(const QStringList &arguments) {
     CloseHandle(started.hThread);
     UniqueHandle process(started.hProcess);
     DWORD exitCode = 0;
-    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.get(), &exitCode))
+    if (WaitForSingleObject(process.get(), INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.get(), &exitCode))
         return -1;
     return static_cast<int>(exitCode);
 }

@@ -16,7 +16,8 @@ ProcessNameSnapshot takeProcessNameSnapshot() {
         return snapshot;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(processes.get(), &entry); more; more = Process32NextW(processes.get(), &entry)) {
+    for (BOOL more = Process32FirstW(processes.get(), &entry); more;
+         more = Process32NextW(processes.get(), &entry)) {
         ProcessNameEntry name;
         name.pid = entry.th32ProcessID;
         // The snapshot names the executable each process was started from, for

@@ -13,8 +13,12 @@ static_assert(sizeof(HWND) == sizeof(int), "RendezvousEndpoint keeps an HWND in 
 
 namespace {
 
-int toInt(HWND window) { return static_cast<int>(reinterpret_cast<std::intptr_t>(window)); }
-HWND toWindow(int value) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value)); }
+int toInt(HWND window) {
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(window));
+}
+HWND toWindow(int value) {
+    return reinterpret_cast<HWND>(static_cast<std::intptr_t>(value));
+}
 
 /// Makes sure a window class called `className` exists: a system class
 /// ("STATIC") or one registered earlier is used as it is; any other name is
@@ -24,7 +28,8 @@ bool ensureWindowClass(const std::wstring &className) {
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
     HINSTANCE module = GetModuleHandleW(nullptr);
-    if (GetClassInfoExW(nullptr, className.c_str(), &existing) || GetClassInfoExW(module, className.c_str(), &existing))
+    if (GetClassInfoExW(nullptr, className.c_str(), &existing) ||
+        GetClassInfoExW(module, className.c_str(), &existing))
         return true;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -43,13 +48,15 @@ RendezvousEndpoint::RendezvousEndpoint(const QString &className, const QString &
         return;
     // A message-only window: never shown, not enumerated with the desktop's
     // windows, but found by FindWindowExW under HWND_MESSAGE.
-    HWND window = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND window = CreateWindowExW(0, wideClass.c_str(), wideTitle.c_str(), 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     if (window)
         socket_ = toInt(window);
 }
 
-RendezvousEndpoint::~RendezvousEndpoint() { close(); }
+RendezvousEndpoint::~RendezvousEndpoint() {
+    close();
+}
 
 RendezvousEndpoint::RendezvousEndpoint(RendezvousEndpoint &&other) noexcept
     : socket_(std::exchange(other.socket_, -1)), path_(std::exchange(other.path_, QString())) {}
@@ -94,7 +101,8 @@ std::optional<RendezvousMessage> RendezvousEndpoint::receive(int timeoutMs) {
     }
 }
 
-int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam, qintptr lParam) {
+int postToAll(const QString &className, const QString &title, quint32 message, quintptr wParam,
+              qintptr lParam) {
     const std::wstring wideClass = className.toStdWString();
     const std::wstring wideTitle = title.toStdWString();
     int delivered = 0;

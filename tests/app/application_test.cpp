@@ -40,8 +40,10 @@ ModeWorker reportingWorker(std::vector<Report> reports, bool result,
         if (seen != nullptr)
             seen->push_back(context);
         for (const Report &report : reports) {
-            std::thread reporter(
-                [&] { context.listener->onProgress(StagePreparation, static_cast<PipelineCode>(report.code), QString::fromUtf8(report.text), 0.5f); });
+            std::thread reporter([&] {
+                context.listener->onProgress(StagePreparation, static_cast<PipelineCode>(report.code),
+                                             QString::fromUtf8(report.text), 0.5f);
+            });
             reporter.join();
         }
         return result;
@@ -107,7 +109,8 @@ TEST_F(Application, InteractiveFailureShowsTheErrorAndRetryRunsTheWorkerAgain) {
     std::vector<WorkerContext> seen;
     CApplication application(Mode::Install, {"wrenkit"}, [&](const WorkerContext &context) {
         seen.push_back(context);
-        context.listener->onProgress(StageTransfer, CodeDownloadFailed, QStringLiteral("download failed %1").arg(++runs), 0.3f);
+        context.listener->onProgress(StageTransfer, CodeDownloadFailed,
+                                     QStringLiteral("download failed %1").arg(++runs), 0.3f);
         return false;
     });
     EXPECT_FALSE(application.window().nativeWindow().isVisible()) << "nothing shows before the start";

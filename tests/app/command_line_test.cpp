@@ -1,5 +1,5 @@
-#include "base/command_line.h"
 #include "app/process_utils.h"
+#include "base/command_line.h"
 #include "tests/app/app_fixtures.h"
 
 #include <gtest/gtest.h>

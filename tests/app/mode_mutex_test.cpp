@@ -19,7 +19,8 @@ TEST(ModeMutex, NameIsTheBracedGuidOfTheDigest) {
     };
     for (const auto &c : cases) {
         EXPECT_EQ(modeMutexName(c.mode), QStringLiteral("corvel_install_%1").arg(modeNumber(c.mode)));
-        EXPECT_EQ(modeMutexObjectName(modeMutexName(c.mode)).toStdString(), c.objectName) << modeNumber(c.mode);
+        EXPECT_EQ(modeMutexObjectName(modeMutexName(c.mode)).toStdString(), c.objectName)
+            << modeNumber(c.mode);
     }
 }
 

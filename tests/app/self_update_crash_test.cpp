@@ -33,8 +33,12 @@ class SwapCrash : public ::testing::Test {
         newBuild_ = testsupport::readFile(pending());
     }
 
-    QString pending() const { return tool_ + QStringLiteral(".pending"); }
-    QString record() const { return root_.filePath(QStringLiteral("record.txt")); }
+    QString pending() const {
+        return tool_ + QStringLiteral(".pending");
+    }
+    QString record() const {
+        return root_.filePath(QStringLiteral("record.txt"));
+    }
     ChildResult start(const char *crashAt) const {
         QProcessEnvironment environment = apptest::echoEnvironment(record());
         if (crashAt)
@@ -85,7 +89,8 @@ TEST_F(SwapCrash, KilledWithItsTemporaryCopyWrittenLeavesNoCopyPastTheNextStart)
     // As the next start would find it after any real pause.
     QFile copy(QDir(QDir::tempPath()).filePath(stale.first()));
     ASSERT_TRUE(copy.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(copy.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        copy.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
     copy.close();
 
     expectTheNextStartCompletesTheSwap();

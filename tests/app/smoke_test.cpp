@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
-#include <QStandardPaths>
 #include "tests/support/sandbox.h"
+#include <QStandardPaths>
+#include <gtest/gtest.h>
 
 TEST(Smoke, SandboxIsActive) {
-    EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).contains("wrenkit-test-"));
+    EXPECT_TRUE(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).contains("wrenkit-test-"));
 }

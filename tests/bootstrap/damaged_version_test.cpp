@@ -16,10 +16,12 @@ namespace {
 TEST(DamagedVersion, AMissingIntegrityListedFileFallsBackToThePreviousIntactVersion) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
-    const QString integrity = QStringLiteral("<FileIntegrity fileList=\"assets/skin.dat:1|bin\\tool.dat:2\"/>");
+    const QString integrity =
+        QStringLiteral("<FileIntegrity fileList=\"assets/skin.dat:1|bin\\tool.dat:2\"/>");
     for (const QString &version : {QStringLiteral("1.0.1"), QStringLiteral("1.0.2")}) {
         ASSERT_TRUE(producttest::installVersion(root.path(), version, integrity));
-        ASSERT_TRUE(testsupport::writeFile(root.filePath(version + QStringLiteral("/assets/skin.dat")), "skin"));
+        ASSERT_TRUE(
+            testsupport::writeFile(root.filePath(version + QStringLiteral("/assets/skin.dat")), "skin"));
         ASSERT_TRUE(testsupport::writeFile(root.filePath(version + QStringLiteral("/bin/tool.dat")), "tool"));
     }
     ASSERT_TRUE(producttest::writeVersionsIni(root.path(), QStringLiteral("1.0.2, 1.0.1")));

@@ -31,7 +31,8 @@ QString quietCheck(const QString &sourceVersion) {
 }
 
 TEST(HostileAnswers, UpdateAnswersThatClimbAreDeepOrAreNotJsonOfferNothing) {
-    const std::string deep = std::string(100000, '[') + "{\"updateInfo\":\"1.2.0\"}" + std::string(100000, ']');
+    const std::string deep =
+        std::string(100000, '[') + "{\"updateInfo\":\"1.2.0\"}" + std::string(100000, ']');
     const std::string cases[] = {
         R"({"updateInfo":"../../x"})",
         R"({"updateInfo":"http://cdn.example/../../x.xml"})",
@@ -46,7 +47,8 @@ TEST(HostileAnswers, UpdateAnswersThatClimbAreDeepOrAreNotJsonOfferNothing) {
     UpdateServer server;
     for (const std::string &body : cases) {
         SCOPED_TRACE(body.substr(0, 60));
-        EXPECT_TRUE(parseUpdateAnswer(QByteArray::fromStdString(body), QStringLiteral("1.0.0")).destVersion.isEmpty());
+        EXPECT_TRUE(parseUpdateAnswer(QByteArray::fromStdString(body), QStringLiteral("1.0.0"))
+                        .destVersion.isEmpty());
         server.answer(body);
         EXPECT_EQ(quietCheck(QStringLiteral("1.0.0")), QString());
     }
@@ -101,8 +103,9 @@ TEST_F(HostileManifest, DeepNestingAndEntityExpansionEndTheReadingCleanly) {
     EXPECT_TRUE(expanded.entryFile().isEmpty());
 
     // An external entity is never fetched or read.
-    const QByteArray external = "<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n"
-                                "<m><Entry file=\"&x;\" function=\"run\"/></m>\n";
+    const QByteArray external =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE m [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n"
+        "<m><Entry file=\"&x;\" function=\"run\"/></m>\n";
     CVersion outside(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     EXPECT_FALSE(outside.parseManifest(external));
 }
@@ -139,7 +142,8 @@ TEST_F(HostileManifest, AnEntryLibraryOutsideTheVersionFolderIsNeverLoaded) {
     const CProduct product(root());
     for (const QString &entry : entries) {
         SCOPED_TRACE(entry.toStdString());
-        ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(entry, QStringLiteral("quorviaMain")), QString()));
+        ASSERT_TRUE(
+            installVersionAt(versionDir(), manifestXml(entry, QStringLiteral("quorviaMain")), QString()));
         CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
         EXPECT_FALSE(version.load());
         EXPECT_EQ(version.entryPoint(), nullptr);
@@ -151,8 +155,9 @@ TEST_F(HostileManifest, AnEntryLibraryOutsideTheVersionFolderIsNeverLoaded) {
 
 TEST_F(HostileManifest, IntegrityPathsOutsideTheVersionFolderFailTheCheck) {
     // Every listed path exists, seen from the version folder, yet lies outside it.
-    ASSERT_TRUE(installVersionAt(QDir(root()).filePath(QStringLiteral("0.9.0")), manifestXml(
-        QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"))));
+    ASSERT_TRUE(
+        installVersionAt(QDir(root()).filePath(QStringLiteral("0.9.0")),
+                         manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"))));
     const QString lists[] = {
         QStringLiteral("../0.9.0/manifest.xml:1"),
         QStringLiteral("..\\0.9.0\\libquorvia.so:1"),
@@ -163,15 +168,17 @@ TEST_F(HostileManifest, IntegrityPathsOutsideTheVersionFolderFailTheCheck) {
     for (const QString &list : lists) {
         SCOPED_TRACE(list.toStdString());
         const QString body = QStringLiteral("<FileIntegrity fileList=\"%1\"/>").arg(list);
-        ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(QStringLiteral("libquorvia.so"),
-                                                               QStringLiteral("quorviaMain"), body)));
+        ASSERT_TRUE(installVersionAt(
+            versionDir(), manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"), body)));
         CVersion version(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
         EXPECT_FALSE(version.load());
         EXPECT_FALSE(version.checkIntegrity());
     }
     // The same version with its own files listed is intact.
-    ASSERT_TRUE(installVersionAt(versionDir(), manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"),
-                                                           QStringLiteral("<FileIntegrity fileList=\"libquorvia.so:1|./manifest.xml:2\"/>"))));
+    ASSERT_TRUE(installVersionAt(
+        versionDir(),
+        manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"),
+                    QStringLiteral("<FileIntegrity fileList=\"libquorvia.so:1|./manifest.xml:2\"/>"))));
     CVersion intact(product.rootDirectory(), nullptr, QStringLiteral("1.0.0"));
     EXPECT_TRUE(intact.load());
 }

@@ -33,7 +33,7 @@ struct Launch {
 };
 
 class Launcher : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = QDir(sandbox_.root()).filePath(QStringLiteral("Quorvia"));
         ASSERT_FALSE(testsupport::copyTool(root_).isEmpty());
@@ -51,20 +51,22 @@ protected:
         env.insert(QStringLiteral("WRENKIT_TEST_PRODUCT_RECORD"), record);
         env.insert(QStringLiteral("WRENKIT_TEST_PRODUCT_RESULT"), QString::number(result));
         Launch launch;
-        launch.child = testsupport::runChild(in(QStringLiteral("wrenkit")), arguments, env, 120000, sandbox_.home());
+        launch.child =
+            testsupport::runChild(in(QStringLiteral("wrenkit")), arguments, env, 120000, sandbox_.home());
         launch.record = testsupport::readFile(record);
         return launch;
     }
 
-private:
+  private:
     testsupport::SandboxHome sandbox_;
     QString root_;
 };
 
 TEST_F(Launcher, EntryFunctionGetsTheTailInItsOwnDirectoryAndGivesTheExitCode) {
-    ASSERT_TRUE(installVersionAt(in(QStringLiteral("1.0.1")),
-                                 manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain")),
-                                 QStringLiteral("lib/libquorvia.so")));
+    ASSERT_TRUE(
+        installVersionAt(in(QStringLiteral("1.0.1")),
+                         manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain")),
+                         QStringLiteral("lib/libquorvia.so")));
     ASSERT_TRUE(writeVersionsIni(root(), QStringLiteral("1.0.1")));
 
     const QStringList arguments = {QStringLiteral("wrenkit:open?id=7"), QStringLiteral("two words"),
@@ -77,8 +79,10 @@ TEST_F(Launcher, EntryFunctionGetsTheTailInItsOwnDirectoryAndGivesTheExitCode) {
     const QString directory = QFileInfo(in(QStringLiteral("1.0.1"))).canonicalFilePath();
     EXPECT_EQ(launch.line(QStringLiteral("cwd")), directory);
     EXPECT_EQ(launch.line(QStringLiteral("tail")), joinCommandLine(QString(), arguments));
-    EXPECT_EQ(launch.line(QStringLiteral("PATH")), directory + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("PATH")));
-    EXPECT_TRUE(launch.line(QStringLiteral("LD_LIBRARY_PATH")).startsWith(directory + QLatin1Char(':') + directory + QStringLiteral("/lib")))
+    EXPECT_EQ(launch.line(QStringLiteral("PATH")),
+              directory + QLatin1Char(':') + QString::fromLocal8Bit(qgetenv("PATH")));
+    EXPECT_TRUE(launch.line(QStringLiteral("LD_LIBRARY_PATH"))
+                    .startsWith(directory + QLatin1Char(':') + directory + QStringLiteral("/lib")))
         << launch.line(QStringLiteral("LD_LIBRARY_PATH")).toStdString();
 
     // Signed results keep their low eight bits as the exit status.
@@ -112,7 +116,8 @@ TEST_F(Launcher, VersionWithoutItsFunctionEndsTheSearchAndTheInstallModeRuns) {
 }
 
 TEST_F(Launcher, RootItselfIsTriedAsAVersionDirectory) {
-    ASSERT_TRUE(installVersionAt(root(), manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"))));
+    ASSERT_TRUE(installVersionAt(
+        root(), manifestXml(QStringLiteral("libquorvia.so"), QStringLiteral("quorviaMain"))));
 
     // Without versions.ini, and again when the listed version cannot start.
     Launch launch = run({QStringLiteral("a")}, 5);

@@ -46,8 +46,8 @@ TEST(UpdateKeys, KeyTextsTakeOnlyWholeKeys) {
         {QString(), {}, 0},
         {keyA, {a.publicKey}, 0},
         {QStringLiteral("  %1 ,\n %2  ").arg(keyB, keyA), {b.publicKey, a.publicKey}, 0},
-        {keyA.left(43), {}, 1},                                   // one character short
-        {keyA + QStringLiteral("AAAA"), {}, 1},                   // 35 bytes
+        {keyA.left(43), {}, 1},                                      // one character short
+        {keyA + QStringLiteral("AAAA"), {}, 1},                      // 35 bytes
         {keyA.left(20) + QStringLiteral("!") + keyA.mid(21), {}, 1}, // outside the alphabet
         {QStringLiteral("%1,garbage").arg(keyA), {a.publicKey}, 1},
     };
@@ -99,21 +99,23 @@ TEST(ManifestSignature, SignedManifestsNameASha256ForEveryPackage) {
         bool expected;
     };
     const Case cases[] = {
-        {"every package", "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest +
-                              "\"/><x><Package name=\"b\" version=\"1\" hash=\"00\" sha256=\"" + digest.toUpper() +
-                              "\"/></x></M>",
+        {"every package",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest +
+             "\"/><x><Package name=\"b\" version=\"1\" hash=\"00\" sha256=\"" + digest.toUpper() +
+             "\"/></x></M>",
          true},
         {"no package", "<M><Entry file=\"a\" function=\"f\"/></M>", true},
-        {"one without", "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest +
-                            "\"/><Package name=\"b\" version=\"1\" hash=\"00\"/></M>",
+        {"one without",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest +
+             "\"/><Package name=\"b\" version=\"1\" hash=\"00\"/></M>",
          false},
-        {"too short", "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest.left(63) + "\"/></M>",
+        {"too short",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest.left(63) + "\"/></M>", false},
+        {"not hexadecimal",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + QByteArray(64, 'g') + "\"/></M>",
          false},
-        {"not hexadecimal", "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + QByteArray(64, 'g') +
-                                "\"/></M>",
-         false},
-        {"document broken off", "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest + "\"/>",
-         false},
+        {"document broken off",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\" sha256=\"" + digest + "\"/>", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

@@ -4,8 +4,8 @@
 // every failure the version stays unrecorded and does not pass as intact.
 #include "bootstrap/product.h"
 #include "tests/bootstrap/pipeline_fixture.h"
-#include "tests/support/running_program.h"
 #include "tests/support/posix/small_tmpfs.h"
+#include "tests/support/running_program.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,8 @@ using namespace pipelinetest;
 
 /// `product`'s manifest with the version it is signed for on its root element.
 QByteArray forRelease(const ProductFixture &product) {
-    return QByteArray(product.manifest).replace("<Manifest>", "<Manifest version=\"" + product.version.toUtf8() + "\">");
+    return QByteArray(product.manifest)
+        .replace("<Manifest>", "<Manifest version=\"" + product.version.toUtf8() + "\">");
 }
 
 struct KeyPair {
@@ -47,12 +48,14 @@ struct KeyPair {
 /// `product`'s manifest as a publisher signs it: its root names the version, and
 /// a sha256 attribute stands beside each package's MD5 (the real digest of its
 /// archive, or `forced` for the package named `forcedName`).
-QByteArray withSha256(const ProductFixture &product, const QString &forcedName = {}, const QByteArray &forced = {}) {
+QByteArray withSha256(const ProductFixture &product, const QString &forcedName = {},
+                      const QByteArray &forced = {}) {
     QString text = QString::fromUtf8(forRelease(product));
     for (const PackageFixture &package : product.packages) {
         const QByteArray digest = package.name == forcedName ? forced : sha256(package.archive).toHex();
-        text.replace(QStringLiteral("hash=\"%1\"").arg(package.hash()),
-                     QStringLiteral("hash=\"%1\" sha256=\"%2\"").arg(package.hash(), QString::fromLatin1(digest)));
+        text.replace(
+            QStringLiteral("hash=\"%1\"").arg(package.hash()),
+            QStringLiteral("hash=\"%1\" sha256=\"%2\"").arg(package.hash(), QString::fromLatin1(digest)));
     }
     return text.toUtf8();
 }
@@ -92,7 +95,10 @@ class SignedManifest : public testing::Test {
     QStringList reports() const {
         QStringList out;
         for (const QString &target : updates_.targetsOf(QStringLiteral("/report")))
-            out << target.mid(target.indexOf(QLatin1Char('?')) + 1).split(QLatin1Char('&')).mid(0, 2).join('&');
+            out << target.mid(target.indexOf(QLatin1Char('?')) + 1)
+                       .split(QLatin1Char('&'))
+                       .mid(0, 2)
+                       .join('&');
         return out;
     }
 
@@ -135,7 +141,8 @@ TEST_F(SignedManifest, ARefusedFirstBaseIsFollowedByAVerifiedSecond) {
         server_.clearRequests();
         serve(product, QStringLiteral("/bad"), c.firstManifest, c.firstSignature);
         if (c.firstSignature.isEmpty())
-            server_.serveStatus(manifestPath(QStringLiteral("/bad"), product.version) + QStringLiteral(".sig"), 404);
+            server_.serveStatus(
+                manifestPath(QStringLiteral("/bad"), product.version) + QStringLiteral(".sig"), 404);
 
         ProgressRecorder recorder;
         ASSERT_TRUE(install(product.version, {QStringLiteral("/bad"), QStringLiteral("/good")}, &recorder))
@@ -147,12 +154,11 @@ TEST_F(SignedManifest, ARefusedFirstBaseIsFollowedByAVerifiedSecond) {
                                {2, 0, "rc_str_downloadStart", 0.1f},
                                {3, 0, "rc_str_installStart", 0.8f, QStringLiteral("core")},
                                {3, 0, "rc_str_installStart", 0.89f, QStringLiteral("data")}});
-        EXPECT_EQ(testsupport::readTree(QDir(root()).filePath(product.version)),
-                  [&] {
-                      Tree tree = product.installedTree();
-                      tree[QStringLiteral("manifest.xml")] = manifest;
-                      return tree;
-                  }());
+        EXPECT_EQ(testsupport::readTree(QDir(root()).filePath(product.version)), [&] {
+            Tree tree = product.installedTree();
+            tree[QStringLiteral("manifest.xml")] = manifest;
+            return tree;
+        }());
         // Packages may still come from the refused base: the verified manifest's
         // digests decide over them.
         EXPECT_EQ(server_.requestCount(manifestPath(QStringLiteral("/bad"), product.version) + ".sig"), 1);
@@ -171,8 +177,8 @@ TEST_F(SignedManifest, RefusalsInstallAndRecordNothing) {
     // A manifest that names no SHA-256 at all, though signed.
     const QByteArray noSha = forRelease(product);
     // The signed manifest of another version, served under this version's name.
-    const QByteArray otherVersion = QByteArray(manifest).replace(
-        "<Manifest version=\"2.2.0\">", "<Manifest version=\"2.1.9\">");
+    const QByteArray otherVersion =
+        QByteArray(manifest).replace("<Manifest version=\"2.2.0\">", "<Manifest version=\"2.1.9\">");
     struct Case {
         const char *label;
         QByteArray manifest;
@@ -182,10 +188,11 @@ TEST_F(SignedManifest, RefusalsInstallAndRecordNothing) {
         int manifestCode;
     };
     const Case cases[] = {
-        {"tampered manifest", QByteArray(manifest).replace("quorviaMain", "quorviaMaim"), keys_.sign(manifest),
+        {"tampered manifest", QByteArray(manifest).replace("quorviaMain", "quorviaMaim"),
+         keys_.sign(manifest), product.package(QStringLiteral("core")).archive, "scode=203&s=0",
+         CodeManifestUnverified},
+        {"signed manifest without sha256", noSha, keys_.sign(noSha),
          product.package(QStringLiteral("core")).archive, "scode=203&s=0", CodeManifestUnverified},
-        {"signed manifest without sha256", noSha, keys_.sign(noSha), product.package(QStringLiteral("core")).archive,
-         "scode=203&s=0", CodeManifestUnverified},
         {"signed manifest of another version", otherVersion, keys_.sign(otherVersion),
          product.package(QStringLiteral("core")).archive, "scode=203&s=0", CodeManifestUnverified},
         {"tampered package", manifest, keys_.sign(manifest), tamperedCore, "scode=203&s=0", 0},
@@ -217,7 +224,8 @@ TEST_F(SignedManifest, AToolWithoutKeysNeitherAsksForNorNeedsASignature) {
     const ProductFixture product(QStringLiteral("2.3.0"));
     serve(product, QString(), product.manifest, QByteArray());
     ProgressRecorder recorder;
-    ASSERT_TRUE(install(product.version, {QString()}, &recorder)) << recorder.describe().join('\n').toStdString();
+    ASSERT_TRUE(install(product.version, {QString()}, &recorder))
+        << recorder.describe().join('\n').toStdString();
     EXPECT_EQ(testsupport::readTree(QDir(root()).filePath(product.version)), product.installedTree());
     EXPECT_EQ(server_.requestCount(manifestPath(QString(), product.version) + QStringLiteral(".sig")), 0);
 }

@@ -13,14 +13,19 @@
 namespace producttest {
 
 /// Path of the built stand-in product library.
-inline QString testProductLibrary() { return QStringLiteral(WRENKIT_TEST_PRODUCT_PATH); }
+inline QString testProductLibrary() {
+    return QStringLiteral(WRENKIT_TEST_PRODUCT_PATH);
+}
 
 /// Path of the program that keeps a library mapped.
-inline QString libraryHolder() { return QStringLiteral(WRENKIT_LIBRARY_HOLDER_PATH); }
+inline QString libraryHolder() {
+    return QStringLiteral(WRENKIT_LIBRARY_HOLDER_PATH);
+}
 
 /// A manifest naming `entryFile` and `function`, with `body` (Package or
 /// FileIntegrity elements) before the Entry element.
-inline QByteArray manifestXml(const QString &entryFile, const QString &function, const QString &body = QString()) {
+inline QByteArray manifestXml(const QString &entryFile, const QString &function,
+                              const QString &body = QString()) {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Manifest>\n%1\n"
                           "  <Entry file=\"%2\" function=\"%3\"/>\n</Manifest>\n")
         .arg(body, entryFile, function)
@@ -38,8 +43,8 @@ inline QString packageXml(const QString &name, const QString &version, const QSt
 inline bool installVersionAt(const QString &directory, const QByteArray &manifest,
                              const QString &entryFile = QStringLiteral("libquorvia.so")) {
     QDir().mkpath(directory);
-    if (!manifest.isEmpty()
-        && !testsupport::writeFile(QDir(directory).filePath(QStringLiteral("manifest.xml")), manifest))
+    if (!manifest.isEmpty() &&
+        !testsupport::writeFile(QDir(directory).filePath(QStringLiteral("manifest.xml")), manifest))
         return false;
     if (entryFile.isEmpty())
         return true;
@@ -53,7 +58,8 @@ inline bool installVersionAt(const QString &directory, const QByteArray &manifes
 /// product's function (or `function`), with `body` in its manifest.
 inline bool installVersion(const QString &root, const QString &version, const QString &body = QString(),
                            const QString &function = QStringLiteral("quorviaMain")) {
-    return installVersionAt(QDir(root).filePath(version), manifestXml(QStringLiteral("libquorvia.so"), function, body));
+    return installVersionAt(QDir(root).filePath(version),
+                            manifestXml(QStringLiteral("libquorvia.so"), function, body));
 }
 
 /// Writes versions.ini of `root` with the raw value `list` of the key `versions`.

@@ -42,7 +42,8 @@ TEST(ProductLoadRemote, EmptyAnswerGivesTheBuiltInVersionOnlyToAFreshInstall) {
     const QStringList acquired = server.targetsOf(QStringLiteral("/acquire"));
     ASSERT_EQ(acquired.size(), 1);
     EXPECT_TRUE(acquired.front().startsWith(QStringLiteral("/acquire?r=4&n=")));
-    EXPECT_TRUE(acquired.front().contains(QStringLiteral("&sv=0.0.0&tv=&guid="))) << "the report tells what the server said";
+    EXPECT_TRUE(acquired.front().contains(QStringLiteral("&sv=0.0.0&tv=&guid=")))
+        << "the report tells what the server said";
 
     server.clear();
     ASSERT_TRUE(product.useVersion(QStringLiteral("9.9.9")));
@@ -81,7 +82,8 @@ TEST(ProductLoadRemote, OfferedVersionIsQueuedUnlessInstalledIntact) {
     ASSERT_TRUE(QFile::remove(QDir(root.path()).filePath(QStringLiteral("1.2.0/libquorvia.so"))));
     EXPECT_TRUE(loadRemoteQuietly(product, QStringLiteral("1.0.0")));
     EXPECT_EQ(listedVersions(product), QStringList{QStringLiteral("1.2.0")});
-    EXPECT_EQ(product.versions().front()->versionDirectory(), QDir(root.path()).filePath(QStringLiteral("1.2.0")));
+    EXPECT_EQ(product.versions().front()->versionDirectory(),
+              QDir(root.path()).filePath(QStringLiteral("1.2.0")));
     EXPECT_EQ(server.targetsOf(QStringLiteral("/acquire")).size(), 1);
 
     // Intact on the disk but not registered: fetched again as well.
@@ -92,7 +94,8 @@ TEST(ProductLoadRemote, OfferedVersionIsQueuedUnlessInstalledIntact) {
     EXPECT_EQ(server.targetsOf(QStringLiteral("/acquire")).size(), 1);
 
     const QString logPath = Tessel::Logger::instance().path();
-    const QString expected = QStringLiteral("loadRemote localVersion=1.0.0, sVersion=1.2.0, PRODUCT_VERSION_STRING=1.1.4");
+    const QString expected =
+        QStringLiteral("loadRemote localVersion=1.0.0, sVersion=1.2.0, PRODUCT_VERSION_STRING=1.1.4");
     EXPECT_TRUE(testsupport::waitFor(
         [&] { return QString::fromUtf8(testsupport::readFile(logPath)).contains(expected); }, 30000));
 }

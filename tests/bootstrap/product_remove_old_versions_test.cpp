@@ -1,6 +1,6 @@
 // Clean-up of superseded versions after an update.
-#include "bootstrap/product.h"
 #include "base/user_data.h"
+#include "bootstrap/product.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"
@@ -21,29 +21,40 @@ QString cachedFile(const QString &name, const QString &version) {
     return userDataDirectory() + QStringLiteral("/packages/%1/%2.7z").arg(name, version);
 }
 
-bool exists(const QString &path) { return QFileInfo::exists(path); }
+bool exists(const QString &path) {
+    return QFileInfo::exists(path);
+}
 
 TEST(ProductRemoveOldVersions, KeepsListedAndMappedVersionsAndTheirPackages) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     const QString hash = QStringLiteral("00");
     // 1.0.3 is the version just installed; 1.0.2 is running somewhere.
-    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.3"), packageXml("core", "3", hash) + packageXml("shared", "1", hash)));
-    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.2"), packageXml("core", "2", hash) + packageXml("extra", "1", hash)));
-    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.1"), packageXml("core", "1", hash) + packageXml("extra", "1", hash)));
-    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.0"), packageXml("core", "0", hash) + packageXml("shared", "1", hash)));
+    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.3"),
+                               packageXml("core", "3", hash) + packageXml("shared", "1", hash)));
+    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.2"),
+                               packageXml("core", "2", hash) + packageXml("extra", "1", hash)));
+    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.1"),
+                               packageXml("core", "1", hash) + packageXml("extra", "1", hash)));
+    ASSERT_TRUE(installVersion(root.path(), QStringLiteral("1.0.0"),
+                               packageXml("core", "0", hash) + packageXml("shared", "1", hash)));
     // Directories that hold no loadable version are not touched.
-    ASSERT_TRUE(producttest::installVersionAt(QDir(root.path()).filePath(QStringLiteral("0.9.0")),
-                                              producttest::manifestXml(QStringLiteral("gone.so"), QStringLiteral("f"))));
-    ASSERT_TRUE(testsupport::writeFile(QDir(root.path()).filePath(QStringLiteral("userdata/notes.txt")), "mine"));
-    ASSERT_TRUE(producttest::writeVersionsIni(root.path(), QStringLiteral("1.0.3, 1.0.2, bad, 1.0.1, 1.0.0")));
-    const QString packages[][2] = {{"core", "3"}, {"core", "2"}, {"core", "1"}, {"core", "0"}, {"shared", "1"}, {"extra", "1"}};
+    ASSERT_TRUE(producttest::installVersionAt(
+        QDir(root.path()).filePath(QStringLiteral("0.9.0")),
+        producttest::manifestXml(QStringLiteral("gone.so"), QStringLiteral("f"))));
+    ASSERT_TRUE(
+        testsupport::writeFile(QDir(root.path()).filePath(QStringLiteral("userdata/notes.txt")), "mine"));
+    ASSERT_TRUE(
+        producttest::writeVersionsIni(root.path(), QStringLiteral("1.0.3, 1.0.2, bad, 1.0.1, 1.0.0")));
+    const QString packages[][2] = {{"core", "3"}, {"core", "2"},   {"core", "1"},
+                                   {"core", "0"}, {"shared", "1"}, {"extra", "1"}};
     for (const auto &p : packages)
         ASSERT_TRUE(testsupport::writeFile(cachedFile(p[0], p[1]), "7z"));
 
     const QString ready = QDir(root.path()).filePath(QStringLiteral("ready"));
     QProcess holder;
-    holder.start(producttest::libraryHolder(), {QDir(root.path()).filePath(QStringLiteral("1.0.2/libquorvia.so")), ready});
+    holder.start(producttest::libraryHolder(),
+                 {QDir(root.path()).filePath(QStringLiteral("1.0.2/libquorvia.so")), ready});
     ASSERT_TRUE(holder.waitForStarted(30000));
     ASSERT_TRUE(testsupport::waitFor([&] { return exists(ready); }, 60000));
 

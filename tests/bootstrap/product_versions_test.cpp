@@ -100,8 +100,9 @@ TEST(ProductVersions, MissingOrOddRegisterReadsAsWhatItHolds) {
     // Adding to a file without the key creates it and keeps the rest.
     product.addToVersionsFile(QStringLiteral("1.0.2"));
     EXPECT_EQ(product.readVersionsFile(), QStringList{QStringLiteral("1.0.2")});
-    EXPECT_TRUE(QString::fromUtf8(testsupport::readFile(QDir(root.path()).filePath(QStringLiteral("versions.ini"))))
-                    .contains(QStringLiteral("[Other]")));
+    EXPECT_TRUE(
+        QString::fromUtf8(testsupport::readFile(QDir(root.path()).filePath(QStringLiteral("versions.ini"))))
+            .contains(QStringLiteral("[Other]")));
 }
 
 TEST(ProductVersions, ExecutablePathIsTheToolInTheRoot) {

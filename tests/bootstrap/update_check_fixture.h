@@ -17,19 +17,20 @@
 namespace producttest {
 
 class UpdateServer {
-public:
+  public:
     UpdateServer() {
         for (const char *path : {"/check4update", "/acquire", "/report"})
-            http_.route(QString::fromLatin1(path), [this](const httplib::Request &request, httplib::Response &response) {
-                std::lock_guard<std::mutex> guard(mutex_);
-                targets_.push_back(request.target);
-                if (request.path == "/check4update") {
-                    response.status = checkStatus_;
-                    response.set_content(checkBody_, "application/json");
-                } else {
-                    response.set_content("{}", "application/json");
-                }
-            });
+            http_.route(QString::fromLatin1(path),
+                        [this](const httplib::Request &request, httplib::Response &response) {
+                            std::lock_guard<std::mutex> guard(mutex_);
+                            targets_.push_back(request.target);
+                            if (request.path == "/check4update") {
+                                response.status = checkStatus_;
+                                response.set_content(checkBody_, "application/json");
+                            } else {
+                                response.set_content("{}", "application/json");
+                            }
+                        });
         setUpdateCheckBaseAddress(http_.baseUrl());
     }
     ~UpdateServer() { setUpdateCheckBaseAddress(QString()); }
@@ -63,7 +64,7 @@ public:
     }
     QString baseUrl() const { return http_.baseUrl(); }
 
-private:
+  private:
     testsupport::HttpServer http_;
     mutable std::mutex mutex_;
     std::vector<std::string> targets_;

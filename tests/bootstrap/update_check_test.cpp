@@ -4,8 +4,8 @@
 #include "stat/statistics_identity.h"
 #include "tests/bootstrap/update_check_fixture.h"
 #include "tests/support/child_process.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/posix/http_server.h"
+#include "tests/support/sandbox.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -35,11 +35,13 @@ TEST(UpdateCheck, QueryIsSignedAndTheAnswerRecorded) {
 
     const QStringList targets = server.targets();
     ASSERT_EQ(targets.size(), 1);
-    const QRegularExpression form(QStringLiteral("^/check4update\\?n=([0-9a-f]{32})&pid=wrenkit-pc&sv=1\\.0\\.0&t=(\\d{14})&uid=0$"));
+    const QRegularExpression form(
+        QStringLiteral("^/check4update\\?n=([0-9a-f]{32})&pid=wrenkit-pc&sv=1\\.0\\.0&t=(\\d{14})&uid=0$"));
     const QRegularExpressionMatch match = form.match(targets.front());
     ASSERT_TRUE(match.hasMatch()) << targets.front().toStdString();
     const QString t = match.captured(2);
-    const QByteArray signedText = "pid=wrenkit-pc&sv=1.0.0&t=" + t.toLatin1() + "&k=qm7$@w81#hK29dP&3T5XZ)b#NRa4c!v819%mtm27k3pqav8w";
+    const QByteArray signedText =
+        "pid=wrenkit-pc&sv=1.0.0&t=" + t.toLatin1() + "&k=qm7$@w81#hK29dP&3T5XZ)b#NRa4c!v819%mtm27k3pqav8w";
     EXPECT_EQ(match.captured(1), md5Hex(signedText));
 
     const QString url = server.baseUrl() + targets.front();
@@ -108,7 +110,8 @@ TEST(UpdateCheck, FailedCheckEmptiesTheRecordSoNoReportIsSent) {
 
     server.answer(R"({"updateInfo":"1.2.4","r":3})", 404);
     EXPECT_EQ(checkWithStdout(QStringLiteral("1.0.0"), &printed), QString());
-    EXPECT_EQ(printed.rfind("iRet=404  url=" + server.baseUrl().toStdString() + "/check4update?", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("iRet=404  url=" + server.baseUrl().toStdString() + "/check4update?", 0), 0u)
+        << printed;
     const UpdateInfo info = currentUpdateInfo();
     EXPECT_TRUE(info.empty);
     EXPECT_TRUE(info.destVersion.isEmpty());
@@ -158,9 +161,12 @@ TEST(UpdateCheck, ReportsCarryTheirItemsInFixedOrder) {
         printed = testing::internal::GetCapturedStdout();
         const QStringList targets = server.targets();
         ASSERT_EQ(targets.size(), 1);
-        const QString expected = QStringLiteral("^%1\\?%2r=17&n=%3&sv=1\\.0\\.0&tv=1\\.2\\.4&guid=%4&pid=wrenkit-pc&t=\\d{14}&uid=0$")
-                                     .arg(QString::fromLatin1(c.path), QString::fromLatin1(c.leading), n, guid);
-        EXPECT_TRUE(QRegularExpression(expected).match(targets.front()).hasMatch()) << targets.front().toStdString();
+        const QString expected =
+            QStringLiteral(
+                "^%1\\?%2r=17&n=%3&sv=1\\.0\\.0&tv=1\\.2\\.4&guid=%4&pid=wrenkit-pc&t=\\d{14}&uid=0$")
+                .arg(QString::fromLatin1(c.path), QString::fromLatin1(c.leading), n, guid);
+        EXPECT_TRUE(QRegularExpression(expected).match(targets.front()).hasMatch())
+            << targets.front().toStdString();
         EXPECT_EQ(printed, "iRet=200  url=" + (server.baseUrl() + targets.front()).toStdString() + "\n");
     }
 }

@@ -1,6 +1,6 @@
 // Reading manifest documents into a version.
-#include "bootstrap/product.h"
 #include "base/user_data.h"
+#include "bootstrap/product.h"
 #include "tests/bootstrap/product_fixture.h"
 #include "tests/support/sandbox.h"
 
@@ -25,8 +25,8 @@ struct ManifestCase {
     const char *what;
     const char *document;
     bool parses;
-    QStringList packages;            // name@version, in order
-    const char *entryFile;           // after the parse (the earlier value on failure)
+    QStringList packages;  // name@version, in order
+    const char *entryFile; // after the parse (the earlier value on failure)
     const char *entryFunction;
     QMap<QString, QString> integrity; // what the map holds afterwards
 };
@@ -35,40 +35,83 @@ TEST(VersionManifest, DocumentQuirks) {
     const ManifestCase cases[] = {
         {"packages at any depth, in document order",
          "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Group><Deeper>"
-         "<Package name=\"b\" version=\"2\" hash=\"11\"><Package name=\"c\" version=\"3\" hash=\"22\"/></Package>"
+         "<Package name=\"b\" version=\"2\" hash=\"11\"><Package name=\"c\" version=\"3\" "
+         "hash=\"22\"/></Package>"
          "</Deeper></Group><Entry file=\"e.so\" function=\"f\"/></M>",
-         true, {"a@1", "b@2", "c@3"}, "e.so", "f", {}},
+         true,
+         {"a@1", "b@2", "c@3"},
+         "e.so",
+         "f",
+         {}},
         {"a missing hash skips the package, an empty one does not",
          "<M><Package name=\"a\" version=\"1\"/><Package name=\"b\" version=\"2\" hash=\"\"/>"
          "<Package version=\"3\" hash=\"00\"/><Package name=\"d\" hash=\"00\"/>"
          "<Entry file=\"e.so\" function=\"f\"/></M>",
-         true, {"b@2"}, "e.so", "f", {}},
+         true,
+         {"b@2"},
+         "e.so",
+         "f",
+         {}},
         {"the last Entry wins, even a partial one after a full one",
-         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\" function=\"second\"/></M>", true, {},
-         "two.so", "second", {}},
+         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\" function=\"second\"/></M>",
+         true,
+         {},
+         "two.so",
+         "second",
+         {}},
         {"a later Entry without a function spoils the parse",
-         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\"/></M>", false, {}, "", "", {}},
+         "<M><Entry file=\"one.so\" function=\"first\"/><Entry file=\"two.so\"/></M>",
+         false,
+         {},
+         "",
+         "",
+         {}},
         {"a fileList of four pieces adds the two path:hash pieces",
          "<M><FileIntegrity fileList=\"bin/a.so:h1|plain|C:/x.so:h3|b.dat:h2\"/>"
          "<Entry file=\"e.so\" function=\"f\"/></M>",
-         true, {}, "e.so", "f", {{"bin/a.so", "h1"}, {"b.dat", "h2"}}},
+         true,
+         {},
+         "e.so",
+         "f",
+         {{"bin/a.so", "h1"}, {"b.dat", "h2"}}},
         {"several FileIntegrity elements share one map; a later hash replaces",
          "<M><FileIntegrity fileList=\"a:1|b:2\"/><X><FileIntegrity fileList=\"a:3|:|c:\"/></X>"
          "<Entry file=\"e.so\" function=\"f\"/></M>",
-         true, {}, "e.so", "f", {{"a", "3"}, {"b", "2"}, {"", ""}, {"c", ""}}},
+         true,
+         {},
+         "e.so",
+         "f",
+         {{"a", "3"}, {"b", "2"}, {"", ""}, {"c", ""}}},
         {"a document cut after the Entry keeps what was read",
          "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/>"
          "<Package name=\"b\" version=\"2\" hash=\"00\"/><Package name=\"c\" vers",
-         true, {"a@1", "b@2"}, "e.so", "f", {}},
+         true,
+         {"a@1", "b@2"},
+         "e.so",
+         "f",
+         {}},
         {"a document cut before the Entry fails and takes none of its integrity entries",
-         "<M><FileIntegrity fileList=\"kept:1\"/><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry fi", false, {},
-         "", "", {}},
-        {"packages without an Entry fail", "<M><Package name=\"a\" version=\"1\" hash=\"00\"/></M>", false, {}, "",
-         "", {}},
+         "<M><FileIntegrity fileList=\"kept:1\"/><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry fi",
+         false,
+         {},
+         "",
+         "",
+         {}},
+        {"packages without an Entry fail",
+         "<M><Package name=\"a\" version=\"1\" hash=\"00\"/></M>",
+         false,
+         {},
+         "",
+         "",
+         {}},
         {"element names are case-sensitive",
          "<M><package name=\"a\" version=\"1\" hash=\"00\"/><entry file=\"x\" function=\"y\"/>"
          "<Entry file=\"e.so\" function=\"f\"/></M>",
-         true, {}, "e.so", "f", {}},
+         true,
+         {},
+         "e.so",
+         "f",
+         {}},
         {"not XML at all", "this is no manifest", false, {}, "", "", {}},
         {"an empty document", "", false, {}, "", "", {}},
     };
@@ -94,8 +137,9 @@ TEST(VersionManifest, FailedParseKeepsEarlierValues) {
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
-    const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><FileIntegrity fileList=\"a.so:1\"/>"
-                            "<Entry file=\"e.so\" function=\"f\"/></M>";
+    const QByteArray good =
+        "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><FileIntegrity fileList=\"a.so:1\"/>"
+        "<Entry file=\"e.so\" function=\"f\"/></M>";
     ASSERT_TRUE(version.parseManifest(good));
     EXPECT_FALSE(version.parseManifest("<M><Package name=\"b\" version=\"2\" hash=\"00\"/>"
                                        "<FileIntegrity fileList=\"b.so:2\"/></M>"));
@@ -107,8 +151,9 @@ TEST(VersionManifest, FailedParseKeepsEarlierValues) {
     // A successful parse replaces the packages and the integrity map rather than
     // adding to them: a key of an earlier document would make a complete
     // version look incomplete.
-    ASSERT_TRUE(version.parseManifest("<M><Package name=\"c\" version=\"3\" hash=\"00\"/><FileIntegrity fileList=\"c.so:3\"/>"
-                                      "<Entry file=\"g.so\" function=\"h\"/></M>"));
+    ASSERT_TRUE(version.parseManifest(
+        "<M><Package name=\"c\" version=\"3\" hash=\"00\"/><FileIntegrity fileList=\"c.so:3\"/>"
+        "<Entry file=\"g.so\" function=\"h\"/></M>"));
     EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("c@3")});
     EXPECT_EQ(version.integrityMap(), (QMap<QString, QString>{{"c.so", "3"}}));
 }
@@ -118,9 +163,10 @@ TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
-    ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
-        QStringLiteral("e.so"), QStringLiteral("f"),
-        producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString::fromLatin1(kMd5OfAbc)))));
+    ASSERT_TRUE(version.parseManifest(
+        producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"),
+                                 producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"),
+                                                         QString::fromLatin1(kMd5OfAbc)))));
     const QString cache = QDir(home.dataHome()).filePath(QStringLiteral("Fenlake/wrenkit/packages/core"));
     EXPECT_TRUE(QFileInfo(cache).isDir());
     ASSERT_EQ(version.packages().size(), 1u);
@@ -138,7 +184,8 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
         SCOPED_TRACE(hash.toStdString());
         CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
         ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
-            QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), hash))));
+            QStringLiteral("e.so"), QStringLiteral("f"),
+            producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), hash))));
         const Package &package = version.packages().front();
         EXPECT_EQ(package.md5().toHex(), QByteArray(kMd5OfAbc));
         ASSERT_TRUE(testsupport::writeFile(package.localFile(), "abc"));
@@ -148,7 +195,8 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
     // An empty hash is taken, and never verifies.
     CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
     ASSERT_TRUE(version.parseManifest(producttest::manifestXml(
-        QStringLiteral("e.so"), QStringLiteral("f"), producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString()))));
+        QStringLiteral("e.so"), QStringLiteral("f"),
+        producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"), QString()))));
     EXPECT_TRUE(version.packages().front().md5().isEmpty());
     EXPECT_FALSE(version.packages().front().verify());
 }
@@ -162,13 +210,14 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     const QString hash = QString::fromLatin1(kMd5OfAbc);
-    const QByteArray good = producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"),
-                                                     producttest::packageXml(QStringLiteral("..core.."),
-                                                                             QStringLiteral("1.0"), hash));
+    const QByteArray good = producttest::manifestXml(
+        QStringLiteral("e.so"), QStringLiteral("f"),
+        producttest::packageXml(QStringLiteral("..core.."), QStringLiteral("1.0"), hash));
     const QString unsafe[][2] = {
-        {"", "1"},    {"core", ""},       {".", "1"},      {"..", "1"},          {"core", "."},
-        {"core", ".."}, {"../../x", "1"}, {"a/b", "1"},   {"a\\..\\..\\x", "1"}, {"core", "../../1"},
-        {"core", "1\\..\\2"},
+        {"", "1"},           {"core", ""},         {".", "1"},
+        {"..", "1"},         {"core", "."},        {"core", ".."},
+        {"../../x", "1"},    {"a/b", "1"},         {"a\\..\\..\\x", "1"},
+        {"core", "../../1"}, {"core", "1\\..\\2"},
     };
     for (const auto &pair : unsafe) {
         SCOPED_TRACE((pair[0] + QLatin1Char('@') + pair[1]).toStdString());
@@ -179,7 +228,8 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
                              producttest::packageXml(pair[0], pair[1], hash) +
                              producttest::packageXml(QStringLiteral("last"), QStringLiteral("1"), hash) +
                              QStringLiteral("  <FileIntegrity fileList=\"x.so:1\"/>\n");
-        EXPECT_FALSE(version.parseManifest(producttest::manifestXml(QStringLiteral("g.so"), QStringLiteral("h"), body)));
+        EXPECT_FALSE(version.parseManifest(
+            producttest::manifestXml(QStringLiteral("g.so"), QStringLiteral("h"), body)));
         EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
         EXPECT_EQ(version.entryFile(), QStringLiteral("e.so"));
         EXPECT_EQ(version.manifestBytes(), good);
@@ -195,7 +245,8 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake")), QStringList{QStringLiteral("wrenkit")});
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake/wrenkit")), QStringList{QStringLiteral("packages")});
     for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages")))
-        EXPECT_TRUE(name == QLatin1String("..core..") || name == QLatin1String("first")) << name.toStdString();
+        EXPECT_TRUE(name == QLatin1String("..core..") || name == QLatin1String("first"))
+            << name.toStdString();
 }
 
 } // namespace

@@ -30,8 +30,8 @@ TEST(VersionRulesTest, IsValidVersionNeedsExactlyThreeDigitRuns) {
         {QStringLiteral("1,2,3"), false},
         {QString(), false},
         // Digits outside ASCII would be valid yet not comparable as numbers.
-        {QString::fromUtf8("\xd9\xa1.\xd9\xa2.\xd9\xa3"), false},   // Arabic-Indic 1.2.3
-        {QString::fromUtf8("\xef\xbc\x91.2.3"), false},             // fullwidth 1
+        {QString::fromUtf8("\xd9\xa1.\xd9\xa2.\xd9\xa3"), false}, // Arabic-Indic 1.2.3
+        {QString::fromUtf8("\xef\xbc\x91.2.3"), false},           // fullwidth 1
     };
     for (const auto &c : cases)
         EXPECT_EQ(isValidVersion(c.text), c.valid) << c.text.toStdString();

@@ -20,7 +20,7 @@ using producttest::manifestXml;
 /// Puts the working directory and the variables the launcher changes back as
 /// they were, so that one test's launch does not leak into the next.
 class ProcessStateGuard {
-public:
+  public:
     ProcessStateGuard()
         : cwd_(QDir::currentPath()), path_(qgetenv("PATH")), libraryPath_(qgetenv("LD_LIBRARY_PATH")),
           hadLibraryPath_(qEnvironmentVariableIsSet("LD_LIBRARY_PATH")) {}
@@ -35,7 +35,7 @@ public:
     const QString &cwd() const { return cwd_; }
     const QByteArray &path() const { return path_; }
 
-private:
+  private:
     QString cwd_;
     QByteArray path_;
     QByteArray libraryPath_;
@@ -54,7 +54,8 @@ TEST(Version, LoadChecksDirectoryManifestIntegrityAndEntryInOrder) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     const QString body = QStringLiteral("<FileIntegrity fileList=\"data/a.dat:1|bin\\b.dat:2|data:3\"/>");
-    const QByteArray manifest = manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain"), body);
+    const QByteArray manifest =
+        manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain"), body);
     struct Case {
         const char *what;
         QByteArray manifest; // empty: no manifest.xml
@@ -66,7 +67,8 @@ TEST(Version, LoadChecksDirectoryManifestIntegrityAndEntryInOrder) {
     const Case cases[] = {
         {"intact", manifest, allFiles, true, true},
         {"no manifest", QByteArray(), allFiles, true, false},
-        {"manifest without entry", "<M><FileIntegrity fileList=\"data/a.dat:1\"/></M>", allFiles, true, false},
+        {"manifest without entry", "<M><FileIntegrity fileList=\"data/a.dat:1\"/></M>", allFiles, true,
+         false},
         {"an integrity file is missing", manifest, {QStringLiteral("data/a.dat")}, true, false},
         {"the entry file is missing", manifest, allFiles, false, false},
     };
@@ -74,7 +76,8 @@ TEST(Version, LoadChecksDirectoryManifestIntegrityAndEntryInOrder) {
         SCOPED_TRACE(c.what);
         const QString directory = QDir(root.path()).filePath(QStringLiteral("1.0.0"));
         QDir(directory).removeRecursively();
-        ASSERT_TRUE(installVersionAt(directory, c.manifest, c.withEntry ? QStringLiteral("lib/libquorvia.so") : QString()));
+        ASSERT_TRUE(installVersionAt(directory, c.manifest,
+                                     c.withEntry ? QStringLiteral("lib/libquorvia.so") : QString()));
         for (const QString &file : c.files)
             ASSERT_TRUE(testsupport::writeFile(QDir(directory).filePath(file), "x"));
         CProduct product(root.path());
@@ -90,9 +93,10 @@ TEST(Version, LoadChecksDirectoryManifestIntegrityAndEntryInOrder) {
 TEST(Version, EntryPointPreparesTheProcessAndKeepsTheLibrary) {
     ProcessStateGuard guard;
     testsupport::ScopedTempDir root;
-    ASSERT_TRUE(installVersionAt(QDir(root.path()).filePath(QStringLiteral("1.0.0")),
-                                 manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain")),
-                                 QStringLiteral("lib/libquorvia.so")));
+    ASSERT_TRUE(
+        installVersionAt(QDir(root.path()).filePath(QStringLiteral("1.0.0")),
+                         manifestXml(QStringLiteral("lib/libquorvia.so"), QStringLiteral("quorviaMain")),
+                         QStringLiteral("lib/libquorvia.so")));
     qputenv("LD_LIBRARY_PATH", "/opt/previous");
     CProduct product(root.path());
     CVersion version(product.rootDirectory(), product.listener(), QStringLiteral("1.0.0"));
@@ -111,7 +115,8 @@ TEST(Version, EntryPointPreparesTheProcessAndKeepsTheLibrary) {
     qputenv("WRENKIT_TEST_PRODUCT_RESULT", "-101");
     EXPECT_EQ(entry(u"--flag \"two words\" \u00e9\U0001F600"), -101);
     const QByteArray written = testsupport::readFile(record);
-    EXPECT_EQ(recordLine(written, QStringLiteral("tail")), QStringLiteral("--flag \"two words\" \u00e9\U0001F600"));
+    EXPECT_EQ(recordLine(written, QStringLiteral("tail")),
+              QStringLiteral("--flag \"two words\" \u00e9\U0001F600"));
     EXPECT_EQ(recordLine(written, QStringLiteral("cwd")), QFileInfo(directory).canonicalFilePath());
     qunsetenv("WRENKIT_TEST_PRODUCT_RECORD");
     qunsetenv("WRENKIT_TEST_PRODUCT_RESULT");
@@ -128,7 +133,8 @@ TEST(Version, EntryPointWithoutTheFunctionLeavesTheProcessAlone) {
         QString function;
     };
     const Case cases[] = {
-        {"function not exported", QStringLiteral("libquorvia.so"), QStringLiteral("libquorvia.so"), QStringLiteral("noSuchFunction")},
+        {"function not exported", QStringLiteral("libquorvia.so"), QStringLiteral("libquorvia.so"),
+         QStringLiteral("noSuchFunction")},
         {"not a library", QStringLiteral("manifest.xml"), QString(), QStringLiteral("quorviaMain")},
     };
     for (const Case &c : cases) {

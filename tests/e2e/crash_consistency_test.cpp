@@ -5,10 +5,10 @@
 // ".partial" or temporary file outlives the next successful run.
 #include "tests/e2e/e2e_support.h"
 
+#include "base/user_data.h"
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
 #include "bootstrap/versions_file.h"
-#include "base/user_data.h"
 #include "tests/support/posix/served_tree.h"
 
 #include <QDirIterator>
@@ -37,9 +37,15 @@ class CrashConsistency : public ::testing::TestWithParam<const char *> {
         ASSERT_FALSE(placeTool(testsupport::toolPath(), root(), server_->debugIni()).isEmpty());
     }
 
-    QString serverDir() const { return temp_.filePath(QStringLiteral("server")); }
-    QString root() const { return temp_.filePath(QStringLiteral("Quorvia")); }
-    QString rootTool() const { return QDir(root()).filePath(QStringLiteral("wrenkit")); }
+    QString serverDir() const {
+        return temp_.filePath(QStringLiteral("server"));
+    }
+    QString root() const {
+        return temp_.filePath(QStringLiteral("Quorvia"));
+    }
+    QString rootTool() const {
+        return QDir(root()).filePath(QStringLiteral("wrenkit"));
+    }
 
     ChildResult run(const QStringList &arguments, const char *crashAt = nullptr) const {
         QProcessEnvironment environment = headless();
@@ -48,12 +54,16 @@ class CrashConsistency : public ::testing::TestWithParam<const char *> {
         return testsupport::runChild(rootTool(), arguments, environment, kRunMs, root());
     }
     ChildResult install(const char *crashAt = nullptr) const {
-        return run({QStringLiteral("install"), QStringLiteral("--silent"), QStringLiteral("--no-launch")}, crashAt);
+        return run({QStringLiteral("install"), QStringLiteral("--silent"), QStringLiteral("--no-launch")},
+                   crashAt);
     }
     ChildResult update(const char *crashAt = nullptr) const {
-        return run({QStringLiteral("update"), QStringLiteral("-sourceVersion"), QStringLiteral("1.1.4")}, crashAt);
+        return run({QStringLiteral("update"), QStringLiteral("-sourceVersion"), QStringLiteral("1.1.4")},
+                   crashAt);
     }
-    ChildResult launch() const { return run({QStringLiteral("--e2e")}); }
+    ChildResult launch() const {
+        return run({QStringLiteral("--e2e")});
+    }
 
     void offer(const QString &version) const {
         const ChildResult result = testsupport::runChild(
@@ -75,11 +85,13 @@ class CrashConsistency : public ::testing::TestWithParam<const char *> {
     QStringList leftovers() const {
         QStringList found;
         for (const QString &folder : {root(), userDataDirectory(), home_.tempDir()}) {
-            QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+            QDirIterator walk(folder, QDir::Files | QDir::Hidden | QDir::System,
+                              QDirIterator::Subdirectories);
             while (walk.hasNext()) {
                 const QString name = QFileInfo(walk.next()).fileName();
-                if (name.endsWith(QLatin1String(".partial")) || name.startsWith(QLatin1String("versions.ini."))
-                    || name.startsWith(QLatin1String("wrenkit-")))
+                if (name.endsWith(QLatin1String(".partial")) ||
+                    name.startsWith(QLatin1String("versions.ini.")) ||
+                    name.startsWith(QLatin1String("wrenkit-")))
                     found << walk.filePath();
             }
         }
@@ -108,7 +120,8 @@ TEST_P(CrashConsistency, AFreshInstallKilledAtTheStageConvergesOnTheNextRun) {
     const ChildResult again = install();
     ASSERT_EQ(again.exitCode, 0) << describe(again);
     EXPECT_EQ(testsupport::readTree(QDir(root()).filePath(QStringLiteral("1.1.4"))),
-              installedTree(QDir(kDemoDir).filePath(QStringLiteral("1.1.4")), serverDir(), QStringLiteral("1.1.4")));
+              installedTree(QDir(kDemoDir).filePath(QStringLiteral("1.1.4")), serverDir(),
+                            QStringLiteral("1.1.4")));
     EXPECT_EQ(versionsLine(root()), QStringLiteral("1.1.4"));
     EXPECT_EQ(leftovers(), QStringList());
     const ChildResult launched = launch();
@@ -128,7 +141,8 @@ TEST_P(CrashConsistency, AnUpdateKilledAtTheStageKeepsThePreviousVersionAndConve
     const ChildResult again = update();
     ASSERT_EQ(again.exitCode, 0) << describe(again);
     EXPECT_EQ(testsupport::readTree(QDir(root()).filePath(QStringLiteral("1.2.0"))),
-              installedTree(QDir(kDemoDir).filePath(QStringLiteral("1.2.0")), serverDir(), QStringLiteral("1.2.0")));
+              installedTree(QDir(kDemoDir).filePath(QStringLiteral("1.2.0")), serverDir(),
+                            QStringLiteral("1.2.0")));
     EXPECT_EQ(versionsLine(root()), QStringLiteral("1.2.0"));
     EXPECT_EQ(leftovers(), QStringList());
     const ChildResult launched = launch();
@@ -136,6 +150,8 @@ TEST_P(CrashConsistency, AnUpdateKilledAtTheStageKeepsThePreviousVersionAndConve
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, CrashConsistency, ::testing::ValuesIn(kPipelineStages),
-                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param);
+                         });
 
 } // namespace

@@ -5,8 +5,8 @@
 // the tool asked and reported.
 #include "tests/e2e/e2e_support.h"
 
-#include "base/uninstall_entry.h"
 #include "app/update_notification.h"
+#include "base/uninstall_entry.h"
 #include "tests/support/posix/served_tree.h"
 
 #include <gtest/gtest.h>

@@ -15,8 +15,8 @@ namespace {
 
 using namespace e2etest;
 using testsupport::ChildResult;
-using testsupport::Tree;
 using testsupport::executableFiles;
+using testsupport::Tree;
 
 /// Nested and empty folders, an empty file, a hidden file, a name outside
 /// ASCII, a large file that does not compress, and executables besides the tool.

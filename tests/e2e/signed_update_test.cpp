@@ -60,8 +60,9 @@ class SignedDemo : public ::testing::Test {
                  QStringLiteral("--package"), QStringLiteral("core=%1:libquorvia.so,wrenkit").arg(version),
                  QStringLiteral("--package"), QStringLiteral("assets=%1:assets").arg(version),
                  QStringLiteral("--entry"), QStringLiteral("libquorvia.so"), QStringLiteral("--function"),
-                 QStringLiteral("QuorviaMain"), QStringLiteral("--out"), pristineServer(), QStringLiteral("--offer"),
-                 QStringLiteral("1.1.4"), QStringLiteral("--signing-key"), kSigningKey});
+                 QStringLiteral("QuorviaMain"), QStringLiteral("--out"), pristineServer(),
+                 QStringLiteral("--offer"), QStringLiteral("1.1.4"), QStringLiteral("--signing-key"),
+                 kSigningKey});
             ASSERT_EQ(published.exitCode, 0) << describe(published);
             ASSERT_TRUE(QFileInfo::exists(manifestIn(pristineServer(), version) + QStringLiteral(".sig")));
         }
@@ -82,8 +83,8 @@ class SignedDemo : public ::testing::Test {
     }
 
     /// A fresh copy of the signed tree in `temp`, changed by `damage`, served by nginx.
-    static std::unique_ptr<testsupport::ServedTree> serveCopy(const testsupport::ScopedTempDir &temp,
-                                                              const std::function<void(const QString &)> &damage) {
+    static std::unique_ptr<testsupport::ServedTree>
+    serveCopy(const testsupport::ScopedTempDir &temp, const std::function<void(const QString &)> &damage) {
         const QString server = temp.filePath(QStringLiteral("server"));
         EXPECT_TRUE(testsupport::makeTree(server, testsupport::readTree(pristineServer())));
         if (damage)
@@ -118,7 +119,10 @@ TEST_F(SignedDemo, InstallsUpdatesAndLaunchesThroughNginx) {
               installedTree(productDir(QStringLiteral("1.1.4")), serverDir, QStringLiteral("1.1.4")));
     EXPECT_EQ(versionsLine(root), QStringLiteral("1.1.4"));
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return hasLine(server->accessLog(), {" 200 ", "GET /pc/wrenkit/manifest/1.1.4.xml.sig"}); }, 30000))
+        [&] {
+            return hasLine(server->accessLog(), {" 200 ", "GET /pc/wrenkit/manifest/1.1.4.xml.sig"});
+        },
+        30000))
         << server->accessLog().toStdString();
 
     const ChildResult offered =
@@ -127,14 +131,17 @@ TEST_F(SignedDemo, InstallsUpdatesAndLaunchesThroughNginx) {
     // The tool staged into the root is the keyed one the core package carries.
     const QString rootTool = QDir(root).filePath(QStringLiteral("wrenkit"));
     const ChildResult updated = testsupport::runChild(
-        rootTool, {QStringLiteral("update"), QStringLiteral("-sourceVersion"), QStringLiteral("1.1.4")}, headless(),
-        kRunMs, root);
+        rootTool, {QStringLiteral("update"), QStringLiteral("-sourceVersion"), QStringLiteral("1.1.4")},
+        headless(), kRunMs, root);
     ASSERT_EQ(updated.exitCode, 0) << describe(updated) << server->accessLog().toStdString();
     EXPECT_EQ(testsupport::readTree(QDir(root).filePath(QStringLiteral("1.2.0"))),
               installedTree(productDir(QStringLiteral("1.2.0")), serverDir, QStringLiteral("1.2.0")));
     EXPECT_EQ(versionsLine(root), QStringLiteral("1.2.0"));
     EXPECT_TRUE(testsupport::waitFor(
-        [&] { return hasLine(server->accessLog(), {" 200 ", "GET /pc/wrenkit/manifest/1.2.0.xml.sig"}); }, 30000))
+        [&] {
+            return hasLine(server->accessLog(), {" 200 ", "GET /pc/wrenkit/manifest/1.2.0.xml.sig"});
+        },
+        30000))
         << server->accessLog().toStdString();
 
     const ChildResult run = testsupport::runChild(rootTool, {}, headless(), kRunMs, root);
@@ -179,10 +186,10 @@ TEST_F(SignedDemo, RefusesWhatTheKeyDoesNotVouchForAndInstallsNothing) {
          "manifest refused, signature made by no trusted key"},
         {"manifest signed by another key",
          [&](const QString &server) {
-             const ChildResult signedAgain = publisher(
-                 {QStringLiteral("sign"), QStringLiteral("--signing-key"),
-                  QDir(strangerDir).filePath(QStringLiteral("wrenkit-update.key")), QStringLiteral("--manifest"),
-                  manifestIn(server, QStringLiteral("1.1.4"))});
+             const ChildResult signedAgain =
+                 publisher({QStringLiteral("sign"), QStringLiteral("--signing-key"),
+                            QDir(strangerDir).filePath(QStringLiteral("wrenkit-update.key")),
+                            QStringLiteral("--manifest"), manifestIn(server, QStringLiteral("1.1.4"))});
              ASSERT_EQ(signedAgain.exitCode, 0) << describe(signedAgain);
          },
          "scode=203&s=0", "manifest refused, signature made by no trusted key"},
@@ -229,16 +236,19 @@ TEST_F(SignedDemo, RefusesWhatTheKeyDoesNotVouchForAndInstallsNothing) {
         // A silent install that failed.
         EXPECT_EQ(result.exitCode, 255) << describe(result) << server->accessLog().toStdString();
         EXPECT_TRUE(testsupport::waitFor(
-            [&] { return hasLine(server->accessLog(), {QByteArray("GET /update/report?") + c.report}); }, 30000))
+            [&] { return hasLine(server->accessLog(), {QByteArray("GET /update/report?") + c.report}); },
+            30000))
             << server->accessLog().toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(root).filePath(QStringLiteral("1.1.4"))));
         EXPECT_TRUE(versionsLine(root).isEmpty());
         EXPECT_TRUE(registeredToolPath().isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(home.dataHome() + QStringLiteral("/Fenlake/wrenkit/packages/core/1.1.4.7z")));
+        EXPECT_FALSE(
+            QFileInfo::exists(home.dataHome() + QStringLiteral("/Fenlake/wrenkit/packages/core/1.1.4.7z")));
         EXPECT_FALSE(hasLine(server->accessLog(), {"scode=901"})) << server->accessLog().toStdString();
         if (c.logged != nullptr) {
             const QString log = home.dataHome() + QStringLiteral("/log/WrenkitInstall.log");
-            EXPECT_TRUE(testsupport::readFile(log).contains(c.logged)) << testsupport::readFile(log).toStdString();
+            EXPECT_TRUE(testsupport::readFile(log).contains(c.logged))
+                << testsupport::readFile(log).toStdString();
         }
     }
 }
@@ -263,8 +273,8 @@ TEST_F(SignedDemo, AToolWithoutAKeyTakesTheTreeUnsignedAsBefore) {
     EXPECT_EQ(versionsLine(root), QStringLiteral("1.1.4"));
     EXPECT_FALSE(server->accessLog().contains(".sig")) << server->accessLog().toStdString();
     // The 1.1.4 folder runs the swapped-in 1.2.0 library.
-    const ChildResult run = testsupport::runChild(QDir(root).filePath(QStringLiteral("wrenkit")), {}, headless(),
-                                                  kRunMs, root);
+    const ChildResult run =
+        testsupport::runChild(QDir(root).filePath(QStringLiteral("wrenkit")), {}, headless(), kRunMs, root);
     EXPECT_TRUE(run.out.startsWith("Quorvia 1.2.0\n")) << describe(run);
 }
 

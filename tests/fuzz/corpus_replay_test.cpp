@@ -13,7 +13,9 @@
 #include <vector>
 
 /// Test names and failure messages show the target by its name.
-void PrintTo(const FuzzTarget &target, std::ostream *out) { *out << target.name; }
+void PrintTo(const FuzzTarget &target, std::ostream *out) {
+    *out << target.name;
+}
 
 namespace {
 
@@ -35,11 +37,14 @@ TEST_P(CorpusReplay, EveryKeptInputHoldsTheTargetsProperties) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        target.run(reinterpret_cast<const std::uint8_t *>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+        target.run(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                   static_cast<std::size_t>(bytes.size()));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, CorpusReplay, testing::ValuesIn(allTargets()),
-                         [](const testing::TestParamInfo<FuzzTarget> &info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FuzzTarget> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

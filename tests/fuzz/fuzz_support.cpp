@@ -7,8 +7,13 @@
 
 const FuzzTarget *fuzzTargets(std::size_t *count) {
     static const FuzzTarget targets[] = {
-        {"manifest", fuzzManifest}, {"json", fuzzJson}, {"update_answer", fuzzUpdateAnswer},
-        {"command_line", fuzzCommandLine}, {"png", fuzzPng}, {"unpack", fuzzUnpack}, {"ini", fuzzIni},
+        {"manifest", fuzzManifest},
+        {"json", fuzzJson},
+        {"update_answer", fuzzUpdateAnswer},
+        {"command_line", fuzzCommandLine},
+        {"png", fuzzPng},
+        {"unpack", fuzzUnpack},
+        {"ini", fuzzIni},
     };
     *count = sizeof targets / sizeof targets[0];
     return targets;

@@ -1,8 +1,8 @@
 #include "tests/fuzz/fuzz_targets.h"
 
+#include "base/debug_settings.h"
 #include "base/version_rules.h"
 #include "bootstrap/versions_file.h"
-#include "base/debug_settings.h"
 #include "net/download_bases.h"
 
 #include <QDir>
@@ -12,8 +12,9 @@ namespace {
 
 void writeBytes(const QString &path, const std::uint8_t *data, std::size_t size) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(data),
-                                                       static_cast<qint64>(size)) != static_cast<qint64>(size))
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size))
         fuzzFailure("ini", "cannot write the scratch file");
 }
 
@@ -42,7 +43,8 @@ void fuzzIni(const std::uint8_t *data, std::size_t size) {
     const QString debugIni = root + QStringLiteral("/debug.ini");
     writeBytes(debugIni, data, size);
     const QStringList bases = composeDownloadBases(debugIni);
-    if (bases.size() < 3 || (bases.size() == 4) != !readSetting(debugIni, QStringLiteral("downloadPath")).isEmpty())
+    if (bases.size() < 3 ||
+        (bases.size() == 4) != !readSetting(debugIni, QStringLiteral("downloadPath")).isEmpty())
         fuzzFailure("ini", "the download bases do not follow debug.ini");
 
     QDir(root).removeRecursively();

@@ -1,7 +1,7 @@
 #include "tests/fuzz/fuzz_targets.h"
 
-#include "bootstrap/update_answer.h"
 #include "base/version_rules.h"
+#include "bootstrap/update_answer.h"
 #include "i18n/json_variant.h"
 
 #include <QByteArray>

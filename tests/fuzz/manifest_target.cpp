@@ -1,9 +1,9 @@
 #include "tests/fuzz/fuzz_targets.h"
 
+#include "base/user_data.h"
 #include "bootstrap/contained_path.h"
 #include "bootstrap/product.h"
 #include "bootstrap/version.h"
-#include "base/user_data.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -42,7 +42,8 @@ void fuzzManifest(const std::uint8_t *data, std::size_t size) {
 
     const QString cache = QDir::cleanPath(userDataDirectory() + QStringLiteral("/packages"));
     for (const Package &package : version.packages()) {
-        if (!isWithin(package.directory().absolutePath(), cache) || package.directory().absolutePath() == cache)
+        if (!isWithin(package.directory().absolutePath(), cache) ||
+            package.directory().absolutePath() == cache)
             fuzzFailure("manifest", "a package's cache folder lies outside the package cache");
         if (!isWithin(package.localFile(), package.directory().absolutePath()))
             fuzzFailure("manifest", "a package's cached file lies outside its folder");

@@ -6,8 +6,8 @@ void fuzzPng(const std::uint8_t *data, std::size_t size) {
     const Image image = decodePng(data, size);
     if (image.isNull())
         return;
-    if (image.width() <= 0 || image.height() <= 0
-        || static_cast<long long>(image.width()) * image.height() > Image::kMaxPixels)
+    if (image.width() <= 0 || image.height() <= 0 ||
+        static_cast<long long>(image.width()) * image.height() > Image::kMaxPixels)
         fuzzFailure("png", "a decoded image has a size outside the limits");
     if (image.byteCount() != static_cast<std::size_t>(image.width()) * image.height() * 4)
         fuzzFailure("png", "a decoded image's buffer does not match its size");

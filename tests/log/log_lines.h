@@ -20,12 +20,14 @@ struct Line {
 };
 
 inline const QRegularExpression &stampPattern() {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01]) ([01]\\d|2[0-3]):[0-5]\\d:[0-6]\\d:\\d{3}$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^\\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\\d|3[01]) ([01]\\d|2[0-3]):[0-5]\\d:[0-6]\\d:\\d{3}$"));
     return pattern;
 }
 
-inline bool isStamp(const QByteArray &text) { return stampPattern().match(QString::fromLatin1(text)).hasMatch(); }
+inline bool isStamp(const QByteArray &text) {
+    return stampPattern().match(QString::fromLatin1(text)).hasMatch();
+}
 
 /// Splits a record line "<stamp> [%5u] :<text>".
 inline Line parse(const QByteArray &raw) {
@@ -58,9 +60,13 @@ inline QList<QByteArray> lines(const QByteArray &content) {
 }
 
 /// True when `raw` is a closing line: a time stamp directly followed by " End...".
-inline bool isClosingLine(const QByteArray &raw) { return raw.size() == 30 && isStamp(raw.left(23)) && raw.mid(23) == " End..."; }
+inline bool isClosingLine(const QByteArray &raw) {
+    return raw.size() == 30 && isStamp(raw.left(23)) && raw.mid(23) == " End...";
+}
 
 /// The line of hashes that follows the start line's time stamp and thread column.
-inline QByteArray bannerHashes() { return QByteArray(82, '#') + " start log"; }
+inline QByteArray bannerHashes() {
+    return QByteArray(82, '#') + " start log";
+}
 
 } // namespace logtest

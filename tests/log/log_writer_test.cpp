@@ -19,7 +19,9 @@ using Tessel::LogWriter;
 
 namespace {
 
-qint64 fileSize(const QString &path) { return QFileInfo(path).exists() ? QFileInfo(path).size() : -1; }
+qint64 fileSize(const QString &path) {
+    return QFileInfo(path).exists() ? QFileInfo(path).size() : -1;
+}
 
 // A file of `size` bytes without writing them all: the writer appends at its end.
 bool makeFileOfSize(const QString &path, qint64 size, const QByteArray &head = QByteArray()) {
@@ -49,7 +51,8 @@ TEST(LogWriterTest, WritesBannerEntriesAndClosingLineInFormat) {
         EXPECT_EQ(writer.path(), path);
         EXPECT_EQ(writer.backupPath(), path + QStringLiteral(".bak"));
         writer.post("Install", "bootstrap\\product", "CProduct::install", 10, QString());
-        writer.post("Install", "bootstrap\\product", "CProduct::install", 11, QStringLiteral("hello %1").arg(5));
+        writer.post("Install", "bootstrap\\product", "CProduct::install", 11,
+                    QStringLiteral("hello %1").arg(5));
     }
     const QByteArray content = testsupport::readFile(path);
     EXPECT_FALSE(content.contains('\r'));
@@ -225,7 +228,9 @@ TEST(LogWriterTest, RotatesOnlyAboveTheLimitAtTheEndOfTheBatch) {
                 // Stopping now could turn this batch into the last one, whose
                 // size check happens after the closing line instead.
                 ASSERT_TRUE(testsupport::waitFor(
-                    [&] { return fileSize(backup) == LogWriter::kRotateAboveBytes + recordLength(secondText); },
+                    [&] {
+                        return fileSize(backup) == LogWriter::kRotateAboveBytes + recordLength(secondText);
+                    },
                     60000));
             }
         }

@@ -82,8 +82,8 @@ TEST(LoggerProcessTest, EntryFinishedAfterTheLoggerStoppedIsDropped) {
 TEST(LoggerProcessTest, InstanceLogsUnderTheDataHome) {
     // The singleton of this test process: created here, under the sandbox the
     // test program set up, and stopped when the program exits.
-    const QString expected = QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) +
-                             QStringLiteral("/log/WrenkitInstall.log");
+    const QString expected =
+        QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) + QStringLiteral("/log/WrenkitInstall.log");
     EXPECT_EQ(Tessel::Logger::instance().path(), expected);
     LogEntry("InstanceLogsUnderTheDataHome", __LINE__) << QStringLiteral("in-process entry");
     EXPECT_TRUE(testsupport::waitFor(

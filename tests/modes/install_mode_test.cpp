@@ -2,8 +2,8 @@
 // the start of the installed product, the guard against a second install and
 // against installing over an installed product, and the interactive run that
 // waits for its user.
-#include "base/command_line.h"
 #include "app/mode_mutex.h"
+#include "base/command_line.h"
 #include "bootstrap/shortcuts.h"
 #include "platform/desktop_integration.h"
 #include "platform/special_folders.h"

@@ -1,5 +1,5 @@
-#include "net/download_bases.h"
 #include "base/user_data.h"
+#include "net/download_bases.h"
 
 #include "tests/support/sandbox.h"
 #include "wrenkit_config.h"

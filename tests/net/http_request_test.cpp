@@ -27,7 +27,8 @@ Fetched fetch(const QString &url, ProxyMode mode = AutoProxy, const QString &pro
     HttpRequest request(QUrl(url), &buffer, mode, proxy, policy);
     Fetched result;
     const HttpOutcome outcome = request.perform();
-    result.status = outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
+    result.status =
+        outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     result.body = buffer.data();
     result.digest = request.bodyDigest();
     result.proxy = request.proxy();

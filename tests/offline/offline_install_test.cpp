@@ -2,8 +2,8 @@
 // product's built-in version as published into its server tree (the product
 // library, the tool and the assets), compiled into this program exactly as into
 // build/wrenkit-offline. No server exists in these tests.
-#include "bootstrap/embedded_package.h"
 #include "base/user_data.h"
+#include "bootstrap/embedded_package.h"
 #include "bootstrap/phases_status.h"
 #include "bootstrap/product.h"
 #include "bootstrap/update_check.h"

@@ -61,7 +61,7 @@ QString md5Hex(const QByteArray &bytes) {
 }
 
 class ExtractEmbedded : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(embedded().demo.isEmpty()) << embedded().error.toStdString();
         ASSERT_TRUE(embedded().error.isEmpty()) << embedded().error.toStdString();

@@ -4,11 +4,11 @@
 #include "package/counting_file.h"
 #include "package/progress_record.h"
 #include "package/transfer_reporter.h"
-#include "tests/support/progress_recorder.h"
 #include "tests/support/child_process.h"
 #include "tests/support/posix/http_server.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/posix/scripted_server.h"
+#include "tests/support/progress_recorder.h"
+#include "tests/support/sandbox.h"
 
 #include <httplib.h>
 

@@ -1,8 +1,8 @@
 #include "package/transfer_reporter.h"
 
 #include "i18n/string_table.h"
-#include "tests/support/progress_recorder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/progress_recorder.h"
 
 #include <QThread>
 

@@ -6,9 +6,9 @@
 
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/posix/small_tmpfs.h"
 #include "tests/support/running_program.h"
 #include "tests/support/sandbox.h"
-#include "tests/support/posix/small_tmpfs.h"
 
 #include <QBuffer>
 #include <QDir>

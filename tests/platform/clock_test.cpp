@@ -13,8 +13,9 @@ namespace {
 // Points the process's time zone at `zone` (a POSIX TZ text, which needs no
 // zone database) for the object's lifetime.
 class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char *zone) : wasSet_(qEnvironmentVariableIsSet("TZ")), saved_(qgetenv("TZ")) {
+  public:
+    explicit ScopedTimeZone(const char *zone)
+        : wasSet_(qEnvironmentVariableIsSet("TZ")), saved_(qgetenv("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }
@@ -26,7 +27,7 @@ public:
         tzset();
     }
 
-private:
+  private:
     bool wasSet_;
     QByteArray saved_;
 };

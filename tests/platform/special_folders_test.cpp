@@ -18,6 +18,8 @@ TEST(SpecialFoldersTest, AppDataIsTheDataHomeAndIsCreatedWhenMissing) {
 TEST(SpecialFoldersTest, FoldersFollowTheUsersEnvironment) {
     testsupport::SandboxHome sandbox;
     EXPECT_EQ(platform::tempLocation(), QDir::cleanPath(sandbox.tempDir()));
-    EXPECT_EQ(platform::applicationsLocation(), QDir::cleanPath(sandbox.dataHome() + QStringLiteral("/applications")));
-    EXPECT_TRUE(platform::desktopLocation().startsWith(QDir::cleanPath(sandbox.home()))) << platform::desktopLocation().toStdString();
+    EXPECT_EQ(platform::applicationsLocation(),
+              QDir::cleanPath(sandbox.dataHome() + QStringLiteral("/applications")));
+    EXPECT_TRUE(platform::desktopLocation().startsWith(QDir::cleanPath(sandbox.home())))
+        << platform::desktopLocation().toStdString();
 }

@@ -6,8 +6,8 @@
 
 namespace testsupport {
 
-ChildResult runChild(const QString &program, const QStringList &arguments, const QProcessEnvironment &extraEnv,
-                     int timeoutMs, const QString &workingDirectory) {
+ChildResult runChild(const QString &program, const QStringList &arguments,
+                     const QProcessEnvironment &extraEnv, int timeoutMs, const QString &workingDirectory) {
     ChildResult result;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -21,7 +21,7 @@ ChildResult runChild(const QString &program, const QStringList &arguments, const
         return result;
     if (!process.waitForFinished(timeoutMs)) {
         result.timedOut = true;
-        process.kill();  // ends only the child we started, by its id
+        process.kill(); // ends only the child we started, by its id
         process.waitForFinished(5000);
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -30,9 +30,13 @@ ChildResult runChild(const QString &program, const QStringList &arguments, const
     return result;
 }
 
-QString toolPath() { return QStringLiteral(WRENKIT_TOOL_PATH); }
+QString toolPath() {
+    return QStringLiteral(WRENKIT_TOOL_PATH);
+}
 
-QString sharedLibraryPath() { return QStringLiteral(WRENKIT_SHARED_PATH); }
+QString sharedLibraryPath() {
+    return QStringLiteral(WRENKIT_SHARED_PATH);
+}
 
 QString copyTool(const QString &directory, const QString &fileName) {
     QDir().mkpath(directory);

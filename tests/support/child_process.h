@@ -11,7 +11,7 @@ namespace testsupport {
 struct ChildResult {
     bool started = false;
     bool timedOut = false;
-    int exitCode = -1;      ///< low 8 bits as the system reports them
+    int exitCode = -1; ///< low 8 bits as the system reports them
     QByteArray out;
     QByteArray err;
 };
@@ -19,8 +19,8 @@ struct ChildResult {
 /// Runs `program` with `arguments` in the current (sandboxed) environment plus
 /// `extraEnv`, waits at most `timeoutMs` and kills it by its id when it overstays.
 ChildResult runChild(const QString &program, const QStringList &arguments,
-                     const QProcessEnvironment &extraEnv = QProcessEnvironment(),
-                     int timeoutMs = 60000, const QString &workingDirectory = QString());
+                     const QProcessEnvironment &extraEnv = QProcessEnvironment(), int timeoutMs = 60000,
+                     const QString &workingDirectory = QString());
 
 /// Path of the freshly built tool.
 QString toolPath();
@@ -31,8 +31,7 @@ QString sharedLibraryPath();
 QString copyTool(const QString &directory, const QString &fileName = QStringLiteral("wrenkit"));
 
 /// Polls `condition` every 20 ms until it holds or `timeoutMs` passes.
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs = 10000);
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 10000);
 
 } // namespace testsupport
 

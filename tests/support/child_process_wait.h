@@ -5,8 +5,7 @@
 
 namespace testsupport {
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs) {
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {

@@ -13,7 +13,8 @@ void ProgressRecorder::record(const Call &call) {
         hook(call);
 }
 
-void ProgressRecorder::onProgress(PipelineStage stage, PipelineCode code, const QString &text, float fraction) {
+void ProgressRecorder::onProgress(PipelineStage stage, PipelineCode code, const QString &text,
+                                  float fraction) {
     Call call;
     call.stage = stage;
     call.code = code;

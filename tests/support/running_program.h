@@ -10,7 +10,7 @@ namespace testsupport {
 /// for writing fails with "text file busy"). The child is killed by its id and
 /// reaped when the object goes.
 class RunningProgram {
-public:
+  public:
     /// Copies the program to `path` (creating its folder) and starts it.
     explicit RunningProgram(const QString &path);
     ~RunningProgram();
@@ -24,7 +24,7 @@ public:
     /// The bytes of the program file as copied.
     static QByteArray programBytes();
 
-private:
+  private:
     QProcess process_;
     QString error_;
 };

@@ -9,9 +9,9 @@
 namespace testsupport {
 
 namespace {
-const char *const kSandboxVariables[] = {"HOME", "TMPDIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                         "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR",
-                                         "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
+const char *const kSandboxVariables[] = {
+    "HOME",           "TMPDIR",          "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+    "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_DIRS", "XDG_DATA_DIRS"};
 }
 
 ScopedTempDir::ScopedTempDir() : dir_(QDir::tempPath() + QStringLiteral("/wrenkit-test-XXXXXX")) {}
@@ -21,13 +21,19 @@ SandboxHome::SandboxHome() {
         wasSet_[name] = qEnvironmentVariableIsSet(name);
         saved_[name] = qgetenv(name);
     }
-    const QString dirs[] = {home(), configHome(), dataHome(), runtimeDir(), tempDir(),
-                            root_.filePath(QStringLiteral("cache")), root_.filePath(QStringLiteral("state")),
+    const QString dirs[] = {home(),
+                            configHome(),
+                            dataHome(),
+                            runtimeDir(),
+                            tempDir(),
+                            root_.filePath(QStringLiteral("cache")),
+                            root_.filePath(QStringLiteral("state")),
                             root_.filePath(QStringLiteral("etc-xdg")),
                             root_.filePath(QStringLiteral("share"))};
     for (const QString &dir : dirs)
         QDir().mkpath(dir);
-    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", QFile::encodeName(home()));
     qputenv("TMPDIR", QFile::encodeName(tempDir()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));

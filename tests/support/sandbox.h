@@ -10,14 +10,14 @@ namespace testsupport {
 
 /// A temporary folder removed with its contents when the object goes.
 class ScopedTempDir {
-public:
+  public:
     ScopedTempDir();
     /// Absolute path of the folder, without a trailing slash.
     QString path() const { return dir_.path(); }
     /// Absolute path of `relative` inside the folder.
     QString filePath(const QString &relative) const { return dir_.filePath(relative); }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -25,7 +25,7 @@ private:
 /// object's lifetime, so nothing a test does reaches the real user. The previous
 /// values come back on destruction.
 class SandboxHome {
-public:
+  public:
     SandboxHome();
     ~SandboxHome();
     SandboxHome(const SandboxHome &) = delete;
@@ -38,7 +38,7 @@ public:
     QString tempDir() const { return root_.filePath(QStringLiteral("tmp")); }
     QString root() const { return root_.path(); }
 
-private:
+  private:
     ScopedTempDir root_;
     std::map<QByteArray, QByteArray> saved_;
     std::map<QByteArray, bool> wasSet_;

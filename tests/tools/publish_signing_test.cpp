@@ -2,8 +2,8 @@
 // check a tool with keys makes, and the offline installer's build-time check
 // of the manifest it is to carry. Real key files, real processes.
 #include "bootstrap/manifest_signature.h"
-#include "bootstrap/version.h"
 #include "bootstrap/product.h"
+#include "bootstrap/version.h"
 #include "package/sha256.h"
 #include "tests/support/archive_builder.h"
 #include "tests/support/child_process.h"
@@ -40,8 +40,9 @@ std::string text(const ChildResult &result) {
 class PublishSigned : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::makeTree(product(), {{QStringLiteral("libproduct.so"), testsupport::noise(40000, 3)},
-                                                       {QStringLiteral("data/one.txt"), "one\n"}}));
+        ASSERT_TRUE(
+            testsupport::makeTree(product(), {{QStringLiteral("libproduct.so"), testsupport::noise(40000, 3)},
+                                              {QStringLiteral("data/one.txt"), "one\n"}}));
         const ChildResult made = publisher({QStringLiteral("keygen"), QStringLiteral("--out"), keyDir()});
         ASSERT_EQ(made.exitCode, 0) << text(made);
     }
@@ -61,12 +62,13 @@ class PublishSigned : public ::testing::Test {
     }
 
     QStringList publishArguments(const QString &function = QStringLiteral("ProductMain")) const {
-        return {QStringLiteral("--product"),  product(),         QStringLiteral("--version"),
-                QStringLiteral("1.1.4"),      QStringLiteral("--package"),
-                QStringLiteral("core=1.0.3:libproduct.so"),       QStringLiteral("--package"),
-                QStringLiteral("data=2.0.0:data"),                QStringLiteral("--entry"),
-                QStringLiteral("libproduct.so"),                  QStringLiteral("--function"),
-                function,                     QStringLiteral("--out"), out()};
+        return {QStringLiteral("--product"),  product(),
+                QStringLiteral("--version"),  QStringLiteral("1.1.4"),
+                QStringLiteral("--package"),  QStringLiteral("core=1.0.3:libproduct.so"),
+                QStringLiteral("--package"),  QStringLiteral("data=2.0.0:data"),
+                QStringLiteral("--entry"),    QStringLiteral("libproduct.so"),
+                QStringLiteral("--function"), function,
+                QStringLiteral("--out"),      out()};
     }
 
     ChildResult verify(const QByteArray &keys) const {
@@ -94,7 +96,8 @@ TEST_F(PublishSigned, KeygenWritesAPrivateSecretKeyAndNeverOverwritesOne) {
 }
 
 TEST_F(PublishSigned, SignsTheManifestsExactBytesAndNamesEveryPackagesSha256) {
-    const ChildResult published = publisher(publishArguments() << QStringLiteral("--signing-key") << secretKey());
+    const ChildResult published =
+        publisher(publishArguments() << QStringLiteral("--signing-key") << secretKey());
     ASSERT_EQ(published.exitCode, 0) << text(published);
     EXPECT_TRUE(published.out.contains("public key " + publicKey())) << text(published);
 
@@ -120,15 +123,15 @@ TEST_F(PublishSigned, SignsTheManifestsExactBytesAndNamesEveryPackagesSha256) {
     // A tool carrying the old and the new key during a rotation takes it too.
     ScopedTempDir other;
     ASSERT_EQ(publisher({QStringLiteral("keygen"), QStringLiteral("--out"), other.path()}).exitCode, 0);
-    const QByteArray otherKey = testsupport::readFile(QDir(other.path()).filePath("wrenkit-update.pub")).trimmed();
+    const QByteArray otherKey =
+        testsupport::readFile(QDir(other.path()).filePath("wrenkit-update.pub")).trimmed();
     EXPECT_EQ(verify(otherKey + "," + publicKey()).exitCode, 0);
     EXPECT_EQ(verify(otherKey).exitCode, 1);
 
     // Signing it again with the other key (a rotation) replaces the signature.
-    const ChildResult resigned =
-        publisher({QStringLiteral("sign"), QStringLiteral("--signing-key"),
-                   QDir(other.path()).filePath(QStringLiteral("wrenkit-update.key")), QStringLiteral("--manifest"),
-                   manifest()});
+    const ChildResult resigned = publisher({QStringLiteral("sign"), QStringLiteral("--signing-key"),
+                                            QDir(other.path()).filePath(QStringLiteral("wrenkit-update.key")),
+                                            QStringLiteral("--manifest"), manifest()});
     ASSERT_EQ(resigned.exitCode, 0) << text(resigned);
     EXPECT_EQ(verify(otherKey).exitCode, 0);
     EXPECT_EQ(verify(publicKey()).exitCode, 1);
@@ -155,7 +158,8 @@ TEST_F(PublishSigned, ReplacingASignedManifestUnsignedDropsItsStaleSignature) {
     // The same manifest published again unsigned keeps its still valid signature.
     ASSERT_EQ(publisher(publishArguments()).exitCode, 0);
     EXPECT_EQ(verify(publicKey()).exitCode, 0);
-    const ChildResult replaced = publisher(publishArguments(QStringLiteral("OtherMain")) << QStringLiteral("--replace"));
+    const ChildResult replaced =
+        publisher(publishArguments(QStringLiteral("OtherMain")) << QStringLiteral("--replace"));
     ASSERT_EQ(replaced.exitCode, 0) << text(replaced);
     EXPECT_FALSE(QFileInfo::exists(manifest() + QStringLiteral(".sig")));
 }
@@ -208,13 +212,14 @@ TEST_F(PublishSigned, TheOfflineBuildEmbedsOnlyAManifestItsToolWouldTake) {
         QFile::remove(qrc);
         const ChildResult result =
             run(QStringLiteral(WRENKIT_CMAKE_COMMAND),
-                {QStringLiteral("-DTREE=") + out(), QStringLiteral("-DVERSION=1.1.4"), QStringLiteral("-DQRC=") + qrc,
-                 QStringLiteral("-DKEYS=") + QString::fromLatin1(c.keys),
+                {QStringLiteral("-DTREE=") + out(), QStringLiteral("-DVERSION=1.1.4"),
+                 QStringLiteral("-DQRC=") + qrc, QStringLiteral("-DKEYS=") + QString::fromLatin1(c.keys),
                  QStringLiteral("-DPUBLISH=") + QStringLiteral(WRENKIT_PUBLISH_PATH), QStringLiteral("-P"),
                  QStringLiteral(WRENKIT_SOURCE_DIR "/tools/offline/embed_published.cmake")});
         if (c.refusal == nullptr) {
             EXPECT_EQ(result.exitCode, 0) << text(result);
-            EXPECT_TRUE(testsupport::readFile(qrc).contains("alias=\"res/package/1.1.4.xml.sig\"")) << text(result);
+            EXPECT_TRUE(testsupport::readFile(qrc).contains("alias=\"res/package/1.1.4.xml.sig\""))
+                << text(result);
         } else {
             EXPECT_NE(result.exitCode, 0) << text(result);
             EXPECT_TRUE(result.err.contains(c.refusal)) << text(result);

@@ -23,10 +23,10 @@
 namespace {
 
 using testsupport::ChildResult;
-using testsupport::ScopedTempDir;
-using testsupport::Tree;
 using testsupport::executableFiles;
 using testsupport::md5Hex;
+using testsupport::ScopedTempDir;
+using testsupport::Tree;
 
 const QString kEntryFile = QStringLiteral("bin/libproduct.so");
 

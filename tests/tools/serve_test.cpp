@@ -8,8 +8,8 @@
 #include "net/http_request.h"
 #include "package/package.h"
 #include "tests/support/child_process.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/posix/served_tree.h"
+#include "tests/support/sandbox.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -35,7 +35,8 @@ Fetched fetch(const QString &url) {
     HttpRequest request{QUrl(url), &buffer, NoProxy};
     Fetched fetched;
     const HttpOutcome outcome = request.perform();
-    fetched.status = outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
+    fetched.status =
+        outcome.transportError != 0 ? outcome.transportError : static_cast<int>(outcome.httpStatus);
     fetched.body = buffer.data();
     fetched.digest = request.bodyDigest();
     return fetched;

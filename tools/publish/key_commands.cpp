@@ -51,7 +51,8 @@ bool parseCommand(QCommandLineParser &parser, const QStringList &arguments, cons
         return false;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("%1: unexpected argument \"%2\"").arg(command, parser.positionalArguments().first()));
+        printError(QStringLiteral("%1: unexpected argument \"%2\"")
+                       .arg(command, parser.positionalArguments().first()));
         return false;
     }
     for (const QCommandLineOption &option : options) {
@@ -156,7 +157,8 @@ int verify(const QStringList &arguments) {
 } // namespace
 
 bool isKeyCommand(const QString &word) {
-    return word == QLatin1String("keygen") || word == QLatin1String("sign") || word == QLatin1String("verify");
+    return word == QLatin1String("keygen") || word == QLatin1String("sign") ||
+           word == QLatin1String("verify");
 }
 
 int runKeyCommand(const QStringList &arguments) {

@@ -178,7 +178,8 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
             return false;
         }
         staged.push_back({manifestTarget + QStringLiteral(".partial"), manifestTarget});
-        const bool manifestChanges = md5Of(manifestTarget) != md5Of(manifestTarget + QStringLiteral(".partial"));
+        const bool manifestChanges =
+            md5Of(manifestTarget) != md5Of(manifestTarget + QStringLiteral(".partial"));
 
         // Clients and CDNs keep files by name: a published package or manifest
         // that silently changed its bytes would fail every cached download.

@@ -71,13 +71,15 @@ bool readSecretKey(const QString &path, QByteArray *secretKey, QString *error) {
         return fail(error, QStringLiteral("libsodium cannot start"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot read the signing key \"%1\": %2").arg(path, file.errorString()));
+        return fail(error,
+                    QStringLiteral("cannot read the signing key \"%1\": %2").arg(path, file.errorString()));
     // A key file is one line; anything much longer is not one.
     const QByteArray text = file.read(1024);
     const QByteArray key = decodeBase64Exactly(text, kUpdateSecretKeyBytes);
     if (key.isEmpty())
-        return fail(error, QStringLiteral("\"%1\" is not a secret key file written by wrenkit-publish keygen")
-                               .arg(path));
+        return fail(
+            error,
+            QStringLiteral("\"%1\" is not a secret key file written by wrenkit-publish keygen").arg(path));
     // The second half of a libsodium secret key is its public key; a key file
     // whose halves disagree was damaged or pieced together.
     QByteArray derived(crypto_sign_PUBLICKEYBYTES, '\0');

@@ -17,7 +17,7 @@ using namespace theme;
 namespace {
 
 class Sheet {
-public:
+  public:
     Sheet(const QString &resDir, QPainter &painter) : dir_(resDir), p_(painter) {
         QFile table(dir_.filePath(QStringLiteral("en-US.json")));
         if (table.open(QIODevice::ReadOnly))
@@ -62,7 +62,7 @@ public:
             label(at + QPointF(img.width() / 2.0, img.height() / 2.0), 4, colour, caption);
     }
 
-private:
+  private:
     QDir dir_;
     QPainter &p_;
     QJsonObject texts_;

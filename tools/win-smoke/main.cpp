@@ -39,7 +39,8 @@ void checkArchive(const QString &path, const QString &entryName, const QByteArra
     archive_read_support_filter_all(reader);
     QByteArray digest;
     int entries = 0;
-    if (archive_read_open_filename_w(reader, reinterpret_cast<const wchar_t *>(path.utf16()), 65536) == ARCHIVE_OK) {
+    if (archive_read_open_filename_w(reader, reinterpret_cast<const wchar_t *>(path.utf16()), 65536) ==
+        ARCHIVE_OK) {
         archive_entry *entry = nullptr;
         while (archive_read_next_header(reader, &entry) == ARCHIVE_OK) {
             ++entries;
@@ -55,10 +56,11 @@ void checkArchive(const QString &path, const QString &entryName, const QByteArra
     }
     const QString error = QString::fromUtf8(archive_error_string(reader) ? archive_error_string(reader) : "");
     archive_read_free(reader);
-    report(digest == expectedSha256, "libarchive 7z + QCryptographicHash",
-           QStringLiteral("%1 entries, %2 sha256 %3 %4 (lzma %5)")
-               .arg(entries)
-               .arg(entryName, QString::fromLatin1(digest), error, QString::fromLatin1(lzma_version_string())));
+    report(
+        digest == expectedSha256, "libarchive 7z + QCryptographicHash",
+        QStringLiteral("%1 entries, %2 sha256 %3 %4 (lzma %5)")
+            .arg(entries)
+            .arg(entryName, QString::fromLatin1(digest), error, QString::fromLatin1(lzma_version_string())));
 }
 
 void checkRegistry() {
@@ -73,9 +75,10 @@ void checkRegistry() {
     HKEY key = nullptr;
     wchar_t raw[64] = {};
     DWORD size = sizeof raw;
-    const bool realKey = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\WrenkitSmoke", 0, KEY_READ, &key) == ERROR_SUCCESS &&
-                         RegQueryValueExW(key, L"Greeting", nullptr, nullptr, reinterpret_cast<BYTE *>(raw), &size) ==
-                             ERROR_SUCCESS;
+    const bool realKey =
+        RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\WrenkitSmoke", 0, KEY_READ, &key) == ERROR_SUCCESS &&
+        RegQueryValueExW(key, L"Greeting", nullptr, nullptr, reinterpret_cast<BYTE *>(raw), &size) ==
+            ERROR_SUCCESS;
     if (key)
         RegCloseKey(key);
     QSettings machine(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion"),
@@ -107,7 +110,8 @@ void checkHttp(const QByteArray &url, const QByteArray &expectedBody) {
     });
     worker.join();
     const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
-    report(result == CURLE_OK && status == 200 && QByteArray::fromStdString(body) == expectedBody, "libcurl http",
+    report(result == CURLE_OK && status == 200 && QByteArray::fromStdString(body) == expectedBody,
+           "libcurl http",
            QStringLiteral("%1 status %2, %3 bytes, %4 ssl %5")
                .arg(QString::fromUtf8(curl_easy_strerror(result)))
                .arg(status)
@@ -125,7 +129,8 @@ void checkPng() {
     png_alloc_size_t size = 0;
     png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
     std::vector<png_byte> encoded(size);
-    const bool written = png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr);
+    const bool written =
+        png_image_write_to_memory(&image, encoded.data(), &size, 0, pixels.data(), 0, nullptr);
     png_image decoded = {};
     decoded.version = PNG_IMAGE_VERSION;
     std::vector<png_byte> back(16);
@@ -135,19 +140,26 @@ void checkPng() {
         read = png_image_finish_read(&decoded, nullptr, back.data(), 0, nullptr);
     }
     report(written && read && back == pixels, "libpng round trip",
-           QStringLiteral("%1 bytes, libpng %2").arg(size).arg(QString::fromLatin1(png_get_libpng_ver(nullptr))));
+           QStringLiteral("%1 bytes, libpng %2")
+               .arg(size)
+               .arg(QString::fromLatin1(png_get_libpng_ver(nullptr))));
 }
 
 void checkZlib() {
     const QByteArray text = QByteArray("wrenkit ").repeated(1000);
     uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
     std::vector<Bytef> packed(packedSize);
-    compress(packed.data(), &packedSize, reinterpret_cast<const Bytef *>(text.constData()), static_cast<uLong>(text.size()));
+    compress(packed.data(), &packedSize, reinterpret_cast<const Bytef *>(text.constData()),
+             static_cast<uLong>(text.size()));
     QByteArray back(text.size(), '\0');
     uLongf backSize = static_cast<uLongf>(back.size());
-    const int result = uncompress(reinterpret_cast<Bytef *>(back.data()), &backSize, packed.data(), packedSize);
+    const int result =
+        uncompress(reinterpret_cast<Bytef *>(back.data()), &backSize, packed.data(), packedSize);
     report(result == Z_OK && back == text, "zlib round trip",
-           QStringLiteral("%1 -> %2 bytes, zlib %3").arg(text.size()).arg(packedSize).arg(QString::fromLatin1(zlibVersion())));
+           QStringLiteral("%1 -> %2 bytes, zlib %3")
+               .arg(text.size())
+               .arg(packedSize)
+               .arg(QString::fromLatin1(zlibVersion())));
 }
 
 void checkSodium() {
@@ -158,9 +170,11 @@ void checkSodium() {
     bool ok = sodium_init() >= 0;
     ok = ok && crypto_sign_keypair(publicKey, secretKey) == 0;
     ok = ok && crypto_sign_detached(signature, nullptr, message, sizeof message, secretKey) == 0;
-    const bool verified = ok && crypto_sign_verify_detached(signature, message, sizeof message, publicKey) == 0;
+    const bool verified =
+        ok && crypto_sign_verify_detached(signature, message, sizeof message, publicKey) == 0;
     signature[0] ^= 1;
-    const bool tamperedRefused = crypto_sign_verify_detached(signature, message, sizeof message, publicKey) != 0;
+    const bool tamperedRefused =
+        crypto_sign_verify_detached(signature, message, sizeof message, publicKey) != 0;
     report(verified && tamperedRefused, "libsodium ed25519",
            QStringLiteral("sign, verify, refuse a changed signature; libsodium %1")
                .arg(QString::fromLatin1(sodium_version_string())));

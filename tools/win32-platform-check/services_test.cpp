@@ -32,7 +32,9 @@
 
 namespace {
 
-QString self() { return platform::executablePath(); }
+QString self() {
+    return platform::executablePath();
+}
 
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
@@ -59,7 +61,8 @@ TEST(CommandLineQuoting, TheSystemSplitsItBackIntoTheSameArguments) {
     const QList<QStringList> cases = {
         {QStringLiteral("C:/Program Files/app.exe"), QStringLiteral("plain")},
         {QStringLiteral("app"), QString(), QStringLiteral("two words"), QStringLiteral("\ttab")},
-        {QStringLiteral("app"), QStringLiteral("say \"hi\""), QStringLiteral("\\\"lead"), QStringLiteral("mid\\\\\"x")},
+        {QStringLiteral("app"), QStringLiteral("say \"hi\""), QStringLiteral("\\\"lead"),
+         QStringLiteral("mid\\\\\"x")},
         {QStringLiteral("app"), QStringLiteral("C:\\dir with space\\"), QStringLiteral("C:\\plain\\"),
          QStringLiteral("\\\\server\\share")},
         {QStringLiteral("app"), QStringLiteral("\u00fcber \u4e16\u754c")},
@@ -80,9 +83,11 @@ TEST(CommandLineQuoting, TheSystemSplitsItBackIntoTheSameArguments) {
 TEST(Processes, ChildGetsItsArgumentsAndItsExitCodeComesBack) {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("arguments.txt"));
-    const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("q\"uote"), QStringLiteral("back\\slash\\"),
-                                   QString(), QStringLiteral("\u00e9t\u00e9")};
-    const int status = platform::spawnAndWait(QStringList{self(), QStringLiteral("--write-arguments"), out} + arguments);
+    const QStringList arguments = {QStringLiteral("a b"), QStringLiteral("q\"uote"),
+                                   QStringLiteral("back\\slash\\"), QString(),
+                                   QStringLiteral("\u00e9t\u00e9")};
+    const int status =
+        platform::spawnAndWait(QStringList{self(), QStringLiteral("--write-arguments"), out} + arguments);
     EXPECT_EQ(status, 7);
     const QStringList seen = QString::fromUtf8(readFile(out)).split(QLatin1Char('\n'));
     // The program is started by its native path; the rest arrives exactly as given.
@@ -106,8 +111,9 @@ TEST(Processes, SnapshotFindsADetachedChildByItsExecutableAndKillEndsIt) {
     EXPECT_TRUE(eventually([&] { return platform::processExecutable(child) == own; }));
     bool listed = false;
     for (const platform::ProcessImage &image : platform::processSnapshot())
-        listed = listed || (image.pid == child && image.executable == own &&
-                            image.executableName.compare(QFileInfo(self()).fileName(), Qt::CaseInsensitive) == 0);
+        listed =
+            listed || (image.pid == child && image.executable == own &&
+                       image.executableName.compare(QFileInfo(self()).fileName(), Qt::CaseInsensitive) == 0);
     EXPECT_TRUE(listed);
     bool named = false;
     for (const platform::ProcessNameEntry &entry : platform::takeProcessNameSnapshot().entries)
@@ -119,8 +125,9 @@ TEST(Processes, SnapshotFindsADetachedChildByItsExecutableAndKillEndsIt) {
 }
 
 TEST(MachineLock, OneHolderAcrossProcessesAndWithinOne) {
-    const QString name = QStringLiteral("Global\\{8c0e5c1a-1b2d-4c3e-9f40-%1}")
-                             .arg(QString::number(GetCurrentProcessId(), 16).rightJustified(12, QLatin1Char('0')));
+    const QString name =
+        QStringLiteral("Global\\{8c0e5c1a-1b2d-4c3e-9f40-%1}")
+            .arg(QString::number(GetCurrentProcessId(), 16).rightJustified(12, QLatin1Char('0')));
     {
         platform::MachineLock held = platform::MachineLock::tryAcquire(name);
         ASSERT_TRUE(held.isHeld());
@@ -179,8 +186,9 @@ TEST(Files, MoveReplacesRemoveTreeTakesReadOnlyEntriesAndInUseMeansExclusiveOpen
     const QString tree = dir.filePath(QStringLiteral("tree"));
     ASSERT_TRUE(QDir().mkpath(tree + QStringLiteral("/a/b")));
     writeFile(tree + QStringLiteral("/a/b/locked.txt"), "x");
-    SetFileAttributesW(QDir::toNativeSeparators(tree + QStringLiteral("/a/b/locked.txt")).toStdWString().c_str(),
-                       FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(
+        QDir::toNativeSeparators(tree + QStringLiteral("/a/b/locked.txt")).toStdWString().c_str(),
+        FILE_ATTRIBUTE_READONLY);
     writeFile(tree + QStringLiteral("/top.txt"), "y");
     EXPECT_TRUE(platform::removeTree(tree));
     EXPECT_FALSE(QFileInfo::exists(tree));
@@ -208,8 +216,9 @@ TEST(Files, UsersGroupGetsAnInheritedFullControlEntry) {
     ASSERT_TRUE(CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &size));
     PACL acl = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_EQ(GetNamedSecurityInfoW(QDir::toNativeSeparators(dir.path()).toStdWString().c_str(), SE_FILE_OBJECT,
-                                    DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr, &descriptor),
+    ASSERT_EQ(GetNamedSecurityInfoW(QDir::toNativeSeparators(dir.path()).toStdWString().c_str(),
+                                    SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                                    nullptr, &descriptor),
               static_cast<DWORD>(ERROR_SUCCESS));
     bool found = false;
     for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
@@ -251,7 +260,8 @@ TEST(Settings, NativeSettingsAreTheUsersRegistryKey) {
         auto settings = platform::openUserSettings(QStringLiteral("WrenkitTests"), application);
         settings->setValue(QStringLiteral("Install/Path"), QStringLiteral("C:\\Quorvia \u00fc"));
     }
-    const std::wstring key = QStringLiteral("Software\\WrenkitTests\\%1\\Install").arg(application).toStdWString();
+    const std::wstring key =
+        QStringLiteral("Software\\WrenkitTests\\%1\\Install").arg(application).toStdWString();
     wchar_t value[64] = {};
     DWORD size = sizeof value;
     EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.c_str(), L"Path", RRF_RT_REG_SZ, nullptr, value, &size),

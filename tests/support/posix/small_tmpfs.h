@@ -9,7 +9,7 @@ namespace testsupport {
 /// mount); available() says whether the mount worked, errorString() why not.
 /// Unmounted (lazily if busy) and the folder removed on destruction.
 class SmallTmpfs {
-public:
+  public:
     /// Mounts `sizeBytes` of tmpfs on a new folder below `parent`.
     SmallTmpfs(const QString &parent, qint64 sizeBytes);
     ~SmallTmpfs();
@@ -21,7 +21,7 @@ public:
     /// The mount point.
     QString path() const { return path_; }
 
-private:
+  private:
     QString path_;
     QString error_;
     bool mounted_ = false;

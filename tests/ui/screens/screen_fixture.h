@@ -6,8 +6,8 @@
 // a child of the test and ends by its own process id.
 
 #include "tests/support/posix/http_server.h"
-#include "tests/support/sandbox.h"
 #include "tests/support/posix/served_tree.h"
+#include "tests/support/sandbox.h"
 
 #include <QByteArray>
 #include <QDir>
