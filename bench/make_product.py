@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes a benchmark product folder and prints its --package arguments.
 
-    make_product.py OUT --entry LIBRARY [--text-mib N] [--media-mib N]
+    make_product.py OUT --entry LIBRARY [--text-mib N] [--media-mib N] [--zero-mib N]
                     [--files N] [--file-bytes N] [--packages N] [--by-kind] [--tool PATH]
                     [--version X.Y.Z]
 
 The product holds compressible text (words and numbers, about 2.5:1 under LZMA2),
-incompressible media (random bytes) and `--files` small text files, spread
+incompressible media (random bytes), blank data (zero bytes, which LZMA2
+compresses fast, for sizes of gigabytes) and `--files` small text files, spread
 over `--packages` top-level folders, one package each. The entry library and
 the tool go into the first package. The same arguments give the same bytes.
 On stdout: one `--package name=1.0.0:entry,...` argument per line.
@@ -17,6 +18,9 @@ import random
 import shutil
 
 MIB = 1 << 20
+# Part of the key of bench/run.sh's cache of published products: raise it with
+# every change to the bytes this script writes for the same arguments.
+GENERATOR_VERSION = 1
 
 
 def words(rng):
@@ -57,6 +61,8 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--text-mib", type=float, default=0)
     parser.add_argument("--media-mib", type=float, default=0)
+    parser.add_argument("--zero-mib", type=float, default=0,
+                        help="blank data (zero bytes) in files of 64 MiB: sizes of gigabytes that publish in minutes")
     parser.add_argument("--files", type=int, default=0)
     parser.add_argument("--file-bytes", type=int, default=7680)
     parser.add_argument("--packages", type=int, default=3)
@@ -94,6 +100,16 @@ def main():
                 write_text(path, rng, vocabulary, share)
             else:
                 write_media(path, rng, share)
+
+    zero = int(args.zero_mib * MIB)
+    for i in range((zero + 64 * MIB - 1) // (64 * MIB)):
+        share = min(64 * MIB, zero - i * 64 * MIB)
+        with open(os.path.join(args.out, folders[i % count], "blank%03d.bin" % i), "wb") as out:
+            block = bytes(MIB)
+            left = share
+            while left > 0:
+                out.write(block[:min(left, MIB)])
+                left -= MIB
 
     # Small files, a hundred to a folder, the folders spread over the packages.
     for i in range(args.files):

@@ -23,8 +23,9 @@
 #   bench/run.sh [--rounds N] [--big] [--skip-scale] [--work DIR] [--keep]
 #
 #   --rounds N    rounds of every timed pair (default 5; scale cases use 3)
-#   --big         add the memory curve up to 2 GiB of product (needs about
-#                 10 GiB free under the work folder and a further 10 to 20 minutes)
+#   --big         add the memory curve from 100 MiB to 2 GiB of product (mostly
+#                 blank data; needs about 8 GiB free under the work folder and
+#                 a further 10 to 20 minutes)
 #   --skip-scale  leave out the package and file count cases
 #   --work DIR    work folder (default: a new folder under $TMPDIR); the raw
 #                 figures stay in DIR/results.tsv
@@ -134,8 +135,8 @@ case_count=0
 # arguments and the sources of the generator and the publisher: publishing
 # compresses with LZMA2 at a few MB/s, far longer than the installs it feeds.
 cache_root="$build/bench-cache"
-publisher_key="$(cat "$source_dir/bench/make_product.py" "$source_dir"/tools/publish/*.cpp "$source_dir"/tools/publish/*.h |
-  md5sum | cut -c1-12)"
+publisher_key="$( (grep '^GENERATOR_VERSION' "$source_dir/bench/make_product.py"
+  cat "$source_dir"/tools/publish/*.cpp "$source_dir"/tools/publish/*.h) | md5sum | cut -c1-12)"
 
 # add_case NAME make_product-arguments...: writes and publishes a product (or
 # takes it from the cache), adds it to the server tree and remembers it.
@@ -381,10 +382,12 @@ if [ "$scale" -eq 1 ]; then
   add_case files-100000 --text-mib 4 --media-mib 4 --files 100000 --file-bytes 256 --packages 3
 fi
 if [ "$big" -eq 1 ]; then
-  add_case size-100M --text-mib 50 --media-mib 50 --packages 3
-  add_case size-500M --text-mib 250 --media-mib 250 --packages 3
-  add_case size-1G --text-mib 512 --media-mib 512 --packages 3
-  add_case size-2G --text-mib 1024 --media-mib 1024 --packages 3
+  # 48 MiB of text and media, the rest blank: publishing gigabytes of text or
+  # media with LZMA2 would take hours on this machine.
+  add_case size-100M --text-mib 32 --media-mib 16 --zero-mib 52 --files 1000 --packages 3
+  add_case size-500M --text-mib 32 --media-mib 16 --zero-mib 452 --files 1000 --packages 3
+  add_case size-1G --text-mib 32 --media-mib 16 --zero-mib 976 --files 1000 --packages 3
+  add_case size-2G --text-mib 32 --media-mib 16 --zero-mib 2000 --files 1000 --packages 3
 fi
 
 step "Serve $server"
