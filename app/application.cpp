@@ -1,6 +1,5 @@
 #include "app/application.h"
 
-#include "app/command_line.h"
 #include "app/process_utils.h"
 #include "app/registered_tool.h"
 #include "app/tasks.h"
@@ -194,7 +193,8 @@ void CApplication::startInstalledProduct() {
         if (!namesThisTool(arguments_.at(i)))
             arguments << arguments_.at(i);
     }
-    startProcess(joinCommandLine(program, arguments));
+    // Handed on as a list: an empty argument must reach the product as one.
+    startProgram(program, arguments);
 }
 
 void CApplication::showPage(int page) {
@@ -278,7 +278,8 @@ void CApplication::postFinishTask(int code) {
 }
 
 void CApplication::showMessage(const QString &text) {
-    platform::showMessageBox(text);
+    // The box belongs to the install window: modal to it and centred on it.
+    platform::showMessageBox(text, &window_.nativeWindow());
 }
 
 int CApplication::countSelfInstances() {

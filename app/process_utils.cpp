@@ -88,6 +88,10 @@ int startProcess(const QString &commandLine) {
     return platform::spawnDetached(splitCommandLine(commandLine)) != 0 ? 1 : 0;
 }
 
+int startProgram(const QString &program, const QStringList &arguments) {
+    return platform::spawnDetached(QStringList{program} + arguments) != 0 ? 1 : 0;
+}
+
 int startFromTempCopy(const QStringList &arguments) {
     // The temporary folder may forbid running programs (a noexec mount); the
     // executable's own folder, which the callers are about to change anyway,

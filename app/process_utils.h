@@ -9,6 +9,11 @@
 /// Does not wait for it. Returns 1 when the process was started, 0 otherwise.
 int startProcess(const QString &commandLine);
 
+/// Starts `program` with exactly `arguments`, empty ones included (a command
+/// line split again would drop them), as startProcess starts its command line.
+/// Returns 1 when the process was started, 0 otherwise.
+int startProgram(const QString &program, const QStringList &arguments);
+
 /// Copies this executable to a new unique file in the temporary folder (beside
 /// this executable when programs cannot run from there) and starts that copy
 /// with `arguments`; the copy's file is unlinked as soon as the child runs from

@@ -1,11 +1,9 @@
 #include "app/run_mode.h"
 
-#include "app/command_line.h"
 #include "app/mode_mutex.h"
 #include "app/mode_workers.h"
 #include "app/run_options.h"
 #include "app/tasks.h"
-#include "platform/executable.h"
 #include "platform/message_loop.h"
 #include "stat/run_exit_code.h"
 
@@ -58,11 +56,4 @@ int runMode(int mode, const QStringList &arguments, const ModeWorker &worker) {
     }
     setRunExitCode(code);
     return code;
-}
-
-QStringList modeArguments(const char16_t *commandLineTail) {
-    QStringList arguments{platform::executablePath()};
-    if (commandLineTail != nullptr)
-        arguments << splitCommandLine(QString::fromUtf16(commandLineTail));
-    return arguments;
 }

@@ -14,7 +14,3 @@ int runMode(int mode, const QStringList &arguments);
 
 /// runMode with `worker` doing the mode's pipeline work instead of the real one.
 int runMode(int mode, const QStringList &arguments, const ModeWorker &worker);
-
-/// The argument list of a mode run: this executable's path followed by the
-/// arguments of `commandLineTail`.
-QStringList modeArguments(const char16_t *commandLineTail);

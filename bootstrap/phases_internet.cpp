@@ -2,6 +2,7 @@
 // into the package cache.
 #include "bootstrap/version.h"
 
+#include "bootstrap/manifest_trust.h"
 #include "bootstrap/phases_status.h"
 #include "log/log.h"
 #include "net/download_bases.h"
@@ -53,6 +54,12 @@ bool CVersion::manifestPhaseFromInternet() {
         request.setBodyLimit(kMaxManifestBytes);
         const int status = request.perform();
         if (status == 200) {
+            // A manifest without a valid signature counts as a failed base.
+            if (!fetchedManifestTrusted(body.data(), version_, url)) {
+                postStatus(listener_, StagePreparation, CodeManifestUnverified, "rc_str_manifestFailed",
+                           kFractionManifest);
+                continue;
+            }
             if (parseManifest(body.data()))
                 return true;
             postStatus(listener_, StagePreparation, CodeManifestParseFailed, "rc_str_manifestParseFailed",

@@ -3,6 +3,7 @@
 #include "bootstrap/version.h"
 
 #include "bootstrap/embedded_package.h"
+#include "bootstrap/manifest_trust.h"
 #include "bootstrap/phases_status.h"
 #include "package/counting_file.h"
 #include "package/embedded_extraction.h"
@@ -18,7 +19,9 @@ bool CVersion::manifestPhaseFromResources() {
     const QByteArray bytes = embeddedManifest();
     if (!bytes.isEmpty())
         postStatus(listener_, StagePreparation, CodeProgress, "rc_str_extractStart", kFractionManifest);
-    if (!parseManifest(bytes)) {
+    // The carried manifest is checked like a downloaded one: its signature
+    // travels inside the executable beside it.
+    if (!embeddedManifestTrusted(bytes) || !parseManifest(bytes)) {
         postStatus(listener_, StagePreparation, CodeManifestParseFailed, "rc_str_manifestParseFailed",
                    kFractionManifest);
         return false;

@@ -19,6 +19,7 @@ enum PipelineCode : int {
     CodeManifestParseFailed = -2,
     CodeCreateDirectoryFailed = -3,
     CodeExtractFailed = -4,
+    CodeManifestUnverified = -5, ///< a manifest refused for its signature (tools with update keys)
 };
 
 /// Overall progress fractions at fixed points of the pipeline.

@@ -44,9 +44,11 @@ public:
     /// (hashes are not compared; an empty map passes).
     bool checkIntegrity() const;
     /// Reads a manifest document. Succeeds when it names both an entry file and
-    /// an entry function; then the manifest bytes, packages and entry values are
-    /// replaced. On failure they stay as they were. Integrity entries read before
-    /// the document ended are kept either way.
+    /// an entry function and every package it takes has a name and a version
+    /// that are single path components (not empty, ".", ".." or holding a
+    /// separator); then the manifest bytes, packages, entry values and the
+    /// integrity map (exactly this document's entries) are replaced. On failure
+    /// they all stay as they were.
     bool parseManifest(const QByteArray &bytes);
 
     /// Pipeline: the online way. Up to three attempts of manifest and download

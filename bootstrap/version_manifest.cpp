@@ -9,7 +9,9 @@ namespace {
 /// Whether `text` can name a folder inside the package cache: a single, real
 /// path component. Manifests come from the network, and a name such as ".." or
 /// "a/../../x" would put the package's cache folder (which parsing creates and
-/// downloads later clean out) somewhere else on the disk.
+/// downloads later clean out) somewhere else on the disk. A manifest naming
+/// such a package is refused whole: leaving the package out would let the
+/// install go on, and be recorded as complete, without it.
 bool isSafePathComponent(const QString &text) {
     return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..")
            && !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
@@ -19,6 +21,10 @@ bool isSafePathComponent(const QString &text) {
 
 bool CVersion::parseManifest(const QByteArray &bytes) {
     std::vector<Package> packages;
+    // Every parse starts from an empty map: keys of an earlier document (a
+    // truncated one from another download base) must not outlive it and make
+    // the version look incomplete later.
+    QMap<QString, QString> integrity;
     QString entryFile;
     QString entryFunction;
 
@@ -37,9 +43,12 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
             const QString name = attributes.value(QLatin1String("name")).toString();
             const QString version = attributes.value(QLatin1String("version")).toString();
             if (!isSafePathComponent(name) || !isSafePathComponent(version))
-                continue;
+                return false;
             // The record decodes the hash and creates the package's cache folder.
             packages.emplace_back(name, version, attributes.value(QLatin1String("hash")).toString());
+            // Checked beside the MD5 when given; signed manifests always give it.
+            if (attributes.hasAttribute(QLatin1String("sha256")))
+                packages.back().setSha256(attributes.value(QLatin1String("sha256")).toString());
         } else if (element == QLatin1String("Entry")) {
             entryFile = attributes.value(QLatin1String("file")).toString();
             entryFunction = attributes.value(QLatin1String("function")).toString();
@@ -50,7 +59,7 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
                 // relative path with its hash and is left out.
                 const QStringList parts = piece.split(QLatin1Char(':'));
                 if (parts.size() == 2)
-                    integrity_.insert(parts.at(0), parts.at(1));
+                    integrity.insert(parts.at(0), parts.at(1));
             }
         }
     }
@@ -59,6 +68,7 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
         return false;
     manifestBytes_ = bytes;
     packages_ = std::move(packages);
+    integrity_ = std::move(integrity);
     entryFile_ = entryFile;
     entryFunction_ = entryFunction;
     return true;

@@ -1,6 +1,7 @@
 #include "package/embedded_extraction.h"
 
 #include "package/package.h"
+#include "package/sha256.h"
 #include "platform/file_access.h"
 #include "res/resource.h"
 
@@ -29,7 +30,8 @@ bool extractEmbedded(const Package &package, QFile &target) {
         return false;
     // Checked before the cache is touched, so a wrong embedded copy never costs
     // an intact cached one.
-    if (QCryptographicHash::hash(bytes, QCryptographicHash::Md5) != package.md5())
+    if (QCryptographicHash::hash(bytes, QCryptographicHash::Md5) != package.md5() ||
+        (package.hasSha256() && !package.sha256Matches(sha256(bytes))))
         return false;
 
     const QString finalPath = package.localFile();

@@ -2,6 +2,7 @@
 
 #include "net/download_bases.h"
 #include "net/http_request.h"
+#include "package/sha256.h"
 #include "platform/crash_point.h"
 
 #include <QBuffer>
@@ -18,6 +19,11 @@ Package::Package(const QString &name, const QString &version, const QString &has
     const QString path = dataDirectory + QStringLiteral("/packages/") + name;
     QDir().mkpath(path);
     directory_.setPath(path);
+}
+
+void Package::setSha256(const QString &hashText) {
+    sha256_ = QByteArray::fromHex(hashText.toUtf8());
+    hasSha256_ = true;
 }
 
 QString Package::localFile() const {
@@ -37,14 +43,17 @@ bool Package::verify() const {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QCryptographicHash hash(QCryptographicHash::Md5);
+    Sha256 sha;
     for (;;) {
         const QByteArray chunk = file.read(1024);
         if (chunk.isEmpty())
             break;
         hash.addData(chunk);
+        if (hasSha256_)
+            sha.addData(chunk);
     }
     file.close();
-    return hash.result() == md5_;
+    return hash.result() == md5_ && sha256Matches(sha.result());
 }
 
 qint64 Package::remoteSize() {
@@ -94,6 +103,10 @@ bool Package::download(QFile &file, quint32 speedLimit) {
         // Buffered bytes that cannot reach the disk would leave a short file
         // behind a matching digest.
         if (!file.flush())
+            continue;
+        // A SHA-256 mismatch is a wrong package like an MD5 mismatch: the
+        // bytes on disk are read back, as the file already holds them all.
+        if (hasSha256_ && !sha256Matches(sha256OfFile(file.fileName())))
             continue;
         crashPoint("download");
         return file.rename(target);

@@ -25,6 +25,16 @@ class Package {
     const QByteArray &md5() const { return md5_; }
     /// The package's cache folder.
     const QDir &directory() const { return directory_; }
+    /// Sets the expected SHA-256 from the manifest's hexadecimal `hashText`
+    /// (decoded like the MD5). From then on the package is intact only when both
+    /// digests match; a text that is not 64 hex digits never matches.
+    void setSha256(const QString &hashText);
+    /// The expected SHA-256, 32 raw bytes when the manifest carried a well-formed one.
+    const QByteArray &sha256() const { return sha256_; }
+    /// Whether the manifest named a SHA-256 for this package.
+    bool hasSha256() const { return hasSha256_; }
+    /// Whether `digest` (a SHA-256) is acceptable: true when none is expected.
+    bool sha256Matches(const QByteArray &digest) const { return !hasSha256_ || digest == sha256_; }
 
     /// "<directory>/<version>.7z".
     QString localFile() const;
@@ -32,7 +42,8 @@ class Package {
     QString remoteUrl(const QString &base) const;
     /// The address on the first download base, empty when there is none.
     QString firstRemoteUrl() const;
-    /// True when localFile() can be read and its MD5 equals md5(). Blocks on disk.
+    /// True when localFile() can be read and its MD5 equals md5() (and its
+    /// SHA-256 equals sha256() when one is expected). Blocks on disk.
     bool verify() const;
     /// Size of the package by a header-only request on each base in order; the
     /// first base that answers 200 decides: its length, -1 when it gave none, 0
@@ -41,7 +52,7 @@ class Package {
     qint64 remoteSize();
     /// Fetches the package into localFile() through `file` (its name is set
     /// here; usually a CountingFile), trying each base in order and accepting
-    /// only status 200 with the expected MD5. `speedLimit` is in bytes per
+    /// only status 200 with the expected MD5 (and SHA-256). `speedLimit` is in bytes per
     /// second, 0 for none. On failure the ".partial" file stays and `file` may
     /// still be open. Blocks.
     bool download(QFile &file, quint32 speedLimit);
@@ -58,6 +69,8 @@ class Package {
     QString name_;
     QString version_;
     QByteArray md5_;
+    QByteArray sha256_;
+    bool hasSha256_ = false;
     QDir directory_;
     QStringList bases_;
     TransferPolicy policy_;

@@ -30,10 +30,10 @@ struct UnpackLimits {
 /// limit, data that cannot be decoded (truncated, CRC mismatch) and a failed
 /// write (disk full) stop unpacking with false; the file being written is removed.
 ///
-/// A target file that cannot be opened because something holds it is moved aside
-/// (see EntryFileWriter) and written anew; when it can be neither opened nor moved
-/// the entry is left out and unpacking goes on. Returns true when every other
-/// entry was unpacked. `error`, when given, receives the reason for false.
-/// Blocks; any thread, one call per device at a time.
+/// A target file that a running program holds gets its new contents without
+/// pulling the old ones from under the holder (see platform::FileReplacement);
+/// where the system leaves no way to replace it, the entry is left out and
+/// unpacking goes on. Returns true when every other entry was unpacked. `error`, when given, receives the
+/// reason for false. Blocks; any thread, one call per device at a time.
 bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error = nullptr,
                    const UnpackLimits &limits = UnpackLimits());

@@ -10,10 +10,14 @@ namespace platform {
 /// needs a display itself. Any thread.
 bool displayAvailable();
 
+class NativeWindow;
+
 /// Shows a modal message box with `text`, the system's default caption and only
-/// an OK button, owned by no window, and blocks until it is dismissed. Returns
-/// false without showing anything when no display answers or the running
-/// application object cannot show widgets. Main thread only.
-bool showMessageBox(const QString &text);
+/// an OK button, and blocks until it is dismissed. With an `owner` that is
+/// shown, the box belongs to it: modal to that window and centred on it;
+/// otherwise it is owned by no window. Returns false without showing anything
+/// when no display answers or the running application object cannot show
+/// widgets. Main thread only.
+bool showMessageBox(const QString &text, NativeWindow *owner = nullptr);
 
 } // namespace platform

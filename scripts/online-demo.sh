@@ -1,8 +1,15 @@
 #!/bin/bash
 # The online path, as a publisher and a user live it, against the reference
-# server tools/serve (nginx on a loopback port) in a fresh sandboxed home:
-#   1. serves a copy of the published demo tree (build/demo-server, which offers 1.1.4),
-#   2. installs Quorvia 1.1.4 online: `wrenkit install --silent --no-launch`, with
+# server tools/serve (nginx on a loopback port) in a fresh sandboxed home, with
+# signed updates: the tool carries a public key and takes only manifests its
+# secret key signed.
+#   0. uses a build with keys: build/ when it was configured with
+#      WRENKIT_UPDATE_PUBLIC_KEY and WRENKIT_UPDATE_SIGNING_KEY; otherwise it makes
+#      a demo key pair (wrenkit-publish keygen) and a signed build in build-signed/,
+#   1. serves a copy of the published demo tree (demo-server, which offers 1.1.4;
+#      every manifest has its .sig beside it),
+#   2. shows a manifest without its signature refused (nothing is installed), then
+#      installs Quorvia 1.1.4 online: `wrenkit install --silent --no-launch`, with
 #      the debug.ini lines serve.sh printed beside the tool,
 #   3. launches it through the installed root's wrenkit,
 #   4. rolls out 1.2.0: `wrenkit-publish --out SERVERDIR --offer 1.2.0`,
@@ -11,17 +18,22 @@
 #   6. shows the server's access log (update checks, reports, downloads,
 #      statistics events) and stops nginx by its pid.
 #
-#   scripts/online-demo.sh
+#   scripts/online-demo.sh [--unsigned]
+#
+#   --unsigned   the same with the plain build/ and an unsigned tree
 #
 # Needs the packages of scripts/setup.sh; builds what it runs (in build/, or in
-# WRENKIT_BUILD_DIR). The tool's runs touch nothing outside the sandbox.
+# WRENKIT_BUILD_DIR; the signed build in WRENKIT_SIGNED_BUILD_DIR, default
+# build-signed/). The tool's runs touch nothing outside the sandbox.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir="$(pwd -P)"
 
+signed=1
 case "${1:-}" in
   "") ;;
-  -h|--help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  --unsigned) signed=0 ;;
+  -h|--help) sed -n '2,27p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   *) echo "online-demo.sh: unknown argument \"$1\"; see --help" >&2; exit 2 ;;
 esac
 
@@ -41,6 +53,33 @@ cmake --build "$build" -j"$(nproc)" --target wrenkit_tool wrenkit_publish quorvi
 for file in wrenkit wrenkit-publish demo-server/update/check4update; do
   [ -e "$build/$file" ] || { echo "online-demo.sh: the build made no $build/$file" >&2; exit 1; }
 done
+
+cached_setting() {
+  sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+if [ "$signed" -eq 1 ] && { [ -z "$(cached_setting WRENKIT_UPDATE_PUBLIC_KEY)" ] ||
+                            [ -z "$(cached_setting WRENKIT_UPDATE_SIGNING_KEY)" ]; }; then
+  signed_build="$source_dir/${WRENKIT_SIGNED_BUILD_DIR:-build-signed}"
+  keys="$signed_build/demo-keys"
+  step "0. Signed build ($signed_build) with the demo key pair in $keys"
+  # The secret key stays in the build folder only because this is a demo: a
+  # publisher keeps it offline (tools/publish/README.md).
+  if [ ! -f "$keys/wrenkit-update.key" ]; then
+    "$build/wrenkit-publish" keygen --out "$keys"
+  fi
+  # shellcheck disable=SC2086
+  cmake -S . -B "$signed_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher -DWRENKIT_BUILD_TESTS=OFF \
+    -DWRENKIT_UPDATE_PUBLIC_KEY="$(cat "$keys/wrenkit-update.pub")" \
+    -DWRENKIT_UPDATE_SIGNING_KEY="$keys/wrenkit-update.key" >/dev/null
+  cmake --build "$signed_build" -j"$(nproc)" --target wrenkit_tool wrenkit_publish quorvia_demo
+  build="$signed_build"
+fi
+if [ "$signed" -eq 1 ]; then
+  echo "the tool trusts: $(cached_setting WRENKIT_UPDATE_PUBLIC_KEY)"
+  echo "the demo tree is signed with: $(cached_setting WRENKIT_UPDATE_SIGNING_KEY)"
+  [ -f "$build/demo-server/pc/wrenkit/manifest/1.1.4.xml.sig" ] ||
+    { echo "online-demo.sh: $build/demo-server holds no signed manifest" >&2; exit 1; }
+fi
 
 sandbox="$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-online-XXXXXX")"
 export HOME="$sandbox/home" TMPDIR="$sandbox/tmp" XDG_CONFIG_HOME="$sandbox/config" \
@@ -93,6 +132,20 @@ step "2. Install Quorvia online: $root/wrenkit install --silent --no-launch"
 mkdir -p "$root"
 cp "$build/wrenkit" "$root/wrenkit"
 cp "$sandbox/debug.ini" "$root/debug.ini"
+if [ "$signed" -eq 1 ]; then
+  signature="$server_dir/pc/wrenkit/manifest/1.1.4.xml.sig"
+  echo "first without the manifest's signature (as a mirror that dropped or forged it):"
+  mv "$signature" "$signature.away"
+  set +e
+  (cd "$root" && ./wrenkit install --silent --no-launch)
+  refused_code=$?
+  set -e
+  mv "$signature.away" "$signature"
+  echo "refused: exit code $refused_code; install root holds: $(ls -1 "$root" | tr '\n' ' ')"
+  grep -h "manifest refused" "$XDG_DATA_HOME/log/WrenkitInstall.log" | tail -n 1 || true
+  [ "$refused_code" -ne 0 ] || { echo "online-demo.sh: the unsigned manifest was taken" >&2; exit 1; }
+  echo "now with the signature in place:"
+fi
 (cd "$root" && ./wrenkit install --silent --no-launch)
 echo "installed: $(grep '^versions=' "$root/versions.ini")"
 

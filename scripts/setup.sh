@@ -8,7 +8,7 @@ PACKAGES="
   clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools
   libcurl4-openssl-dev libarchive-dev libpng-dev zlib1g-dev rapidjson-dev
-  libproxy-dev libacl1-dev
+  libproxy-dev libacl1-dev libsodium-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev
   libbenchmark-dev
   p7zip-full libarchive-tools acl e2fsprogs

@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/linux/qt_native_window.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -69,7 +71,7 @@ bool displayAvailable() {
     return XcbLibrary().canConnect();
 }
 
-bool showMessageBox(const QString &text) {
+bool showMessageBox(const QString &text, NativeWindow *owner) {
     std::unique_ptr<QApplication> ownApplication;
     if (QCoreApplication::instance() == nullptr) {
         if (!displayAvailable())
@@ -92,7 +94,13 @@ bool showMessageBox(const QString &text) {
             return false;
     }
 
-    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    // A parent makes the box the window's own: the window manager keeps it over
+    // that window, and Qt centres it there rather than on the screen.
+    auto *native = dynamic_cast<QtNativeWindow *>(owner);
+    QWidget *parent = native != nullptr && native->isVisible() ? native->widget() : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok, parent);
+    if (parent != nullptr)
+        box.setWindowModality(Qt::WindowModal);
     box.exec();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -185,6 +186,9 @@ void QtNativeWindow::create() {
         return;
     widget_ = std::make_unique<CanvasWidget>(*this);
     applyFlags();
+    // The program's own icon for the taskbar and the window switcher, the one
+    // its desktop entries name too.
+    widget_->setWindowIcon(QIcon(QStringLiteral(":/res/icon.png")));
     widget_->setWindowTitle(title_);
     widget_->setGeometry(rect_);
     deliverGeometry(true, true);

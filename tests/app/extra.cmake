@@ -6,7 +6,8 @@ target_compile_options(app_fixture_echo_argv PRIVATE ${WRENKIT_WARNINGS})
 
 add_executable(app_fixture_probe ${test_dir}/fixtures/app_probe.cpp)
 target_compile_options(app_fixture_probe PRIVATE ${WRENKIT_WARNINGS})
-target_link_libraries(app_fixture_probe PRIVATE wrenkit_core)
+# Whole, as the tool links it: the probe's pipeline runs need the string tables.
+target_link_libraries(app_fixture_probe PRIVATE -Wl,--whole-archive wrenkit_core -Wl,--no-whole-archive)
 
 qt5_add_binary_resources(app_fixture_embedded_package ${test_dir}/fixtures/embedded_package.qrc
   DESTINATION ${CMAKE_CURRENT_BINARY_DIR}/app_fixture_embedded_package.rcc)

@@ -197,6 +197,40 @@ TEST_F(OnlineInstall, BringsATwoPackageVersionOntoTheDisk) {
     EXPECT_EQ(reports(), (QStringList{"scode=900&s=1", "scode=901&s=1"}));
 }
 
+// The download succeeds and the install phase fails: the last package is no
+// archive, though it is exactly the file the manifest names.
+TEST_F(OnlineInstall, AFailedInstallPhaseAfterASuccessfulDownloadIsToldAndReported) {
+    ProductFixture product(QStringLiteral("1.5.0"));
+    product.setArchive(QStringLiteral("data"), "these bytes are no 7z archive");
+    publish(server_, product);
+    auto installer = productFromUpdateServer(product.version);
+    ASSERT_TRUE(installer->prepareEnvironment());
+
+    EXPECT_FALSE(installer->install(0));
+
+    EXPECT_EQ(installer->currentVersion(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(root() + "/versions.ini"));
+    EXPECT_FALSE(QFileInfo::exists(versionDir(product.version) + "/manifest.xml"));
+    QStringList notices;
+    for (const Call &call : recorder_.calls()) {
+        if (call.kind == Call::Started)
+            notices << "started";
+        else if (call.kind == Call::DownloadFinished)
+            notices << (call.ok ? "download ok" : "download failed");
+        else if (call.kind == Call::InstallFinished)
+            notices << (call.ok ? "install ok" : "install failed");
+    }
+    EXPECT_EQ(notices, (QStringList{"started", "download ok", "install failed"}));
+    // The failure line names the package, at that package's fraction, and is the last.
+    const std::vector<Call> lines = recorder_.progressLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().stage, StageInstall);
+    EXPECT_EQ(lines.back().code, 0);
+    EXPECT_EQ(lines.back().text, statusText("rc_str_installFailed", QStringLiteral("data")));
+    EXPECT_FLOAT_EQ(lines.back().fraction, 0.89f);
+    EXPECT_EQ(reports(), (QStringList{"scode=900&s=1", "scode=308&s=0"}));
+}
+
 TEST_F(OnlineInstall, TriesTheNextBaseWithinTheSameAttempt) {
     struct Case {
         const char *label;
@@ -205,11 +239,20 @@ TEST_F(OnlineInstall, TriesTheNextBaseWithinTheSameAttempt) {
         int code;
         const char *key;
     };
+    const ProductFixture product(QStringLiteral("1.3.0"));
+    // The good manifest with one more package whose name would leave the cache.
+    QByteArray unsafe = product.manifest;
+    unsafe.replace("<Entry ", "<Package name=\"..\" version=\"1\" hash=\"00\"/><Entry ");
     const Case cases[] = {
         {"manifest missing", 404, "not here", -1, "rc_str_manifestFailed"},
         {"manifest broken", 200, "<Manifest><Package name=\"core\"", -2, "rc_str_manifestParseFailed"},
+        // Its integrity keys must not outlive it: the good manifest has others,
+        // and the finished version would be refused for a file it never had.
+        {"manifest cut after its integrity list", 200,
+         "<Manifest><FileIntegrity fileList=\"only/in/the/cut/one.so:1\"/><Package name=\"core\"", -2,
+         "rc_str_manifestParseFailed"},
+        {"manifest naming an unsafe package", 200, unsafe, -2, "rc_str_manifestParseFailed"},
     };
-    const ProductFixture product(QStringLiteral("1.3.0"));
     publish(server_, product, QStringLiteral("/mirror2"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);

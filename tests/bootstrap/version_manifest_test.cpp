@@ -60,9 +60,9 @@ TEST(VersionManifest, DocumentQuirks) {
          "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/>"
          "<Package name=\"b\" version=\"2\" hash=\"00\"/><Package name=\"c\" vers",
          true, {"a@1", "b@2"}, "e.so", "f", {}},
-        {"a document cut before the Entry fails but keeps its integrity entries",
+        {"a document cut before the Entry fails and takes none of its integrity entries",
          "<M><FileIntegrity fileList=\"kept:1\"/><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry fi", false, {},
-         "", "", {{"kept", "1"}}},
+         "", "", {}},
         {"packages without an Entry fail", "<M><Package name=\"a\" version=\"1\" hash=\"00\"/></M>", false, {}, "",
          "", {}},
         {"element names are case-sensitive",
@@ -94,16 +94,23 @@ TEST(VersionManifest, FailedParseKeepsEarlierValues) {
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
-    const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><Entry file=\"e.so\" function=\"f\"/></M>";
+    const QByteArray good = "<M><Package name=\"a\" version=\"1\" hash=\"00\"/><FileIntegrity fileList=\"a.so:1\"/>"
+                            "<Entry file=\"e.so\" function=\"f\"/></M>";
     ASSERT_TRUE(version.parseManifest(good));
-    EXPECT_FALSE(version.parseManifest("<M><Package name=\"b\" version=\"2\" hash=\"00\"/></M>"));
+    EXPECT_FALSE(version.parseManifest("<M><Package name=\"b\" version=\"2\" hash=\"00\"/>"
+                                       "<FileIntegrity fileList=\"b.so:2\"/></M>"));
     EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("a@1")});
     EXPECT_EQ(version.entryFile(), QStringLiteral("e.so"));
     EXPECT_EQ(version.manifestBytes(), good);
+    EXPECT_EQ(version.integrityMap(), (QMap<QString, QString>{{"a.so", "1"}}));
 
-    // A successful parse replaces the packages rather than adding to them.
-    ASSERT_TRUE(version.parseManifest("<M><Package name=\"c\" version=\"3\" hash=\"00\"/><Entry file=\"g.so\" function=\"h\"/></M>"));
+    // A successful parse replaces the packages and the integrity map rather than
+    // adding to them: a key of an earlier document would make a complete
+    // version look incomplete.
+    ASSERT_TRUE(version.parseManifest("<M><Package name=\"c\" version=\"3\" hash=\"00\"/><FileIntegrity fileList=\"c.so:3\"/>"
+                                      "<Entry file=\"g.so\" function=\"h\"/></M>"));
     EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("c@3")});
+    EXPECT_EQ(version.integrityMap(), (QMap<QString, QString>{{"c.so", "3"}}));
 }
 
 TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
@@ -147,36 +154,48 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
 }
 
 // Names and versions from the network become folder and file names in the
-// package cache, so anything that would step out of it is refused like a
-// package without its attributes.
-TEST(VersionManifest, PackagesThatWouldLeaveTheCacheAreSkipped) {
+// package cache. A manifest naming a package that would step out of it is
+// refused whole: installing the rest without that package would record an
+// incomplete version as installed.
+TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     testsupport::SandboxHome home;
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
+    const QString hash = QString::fromLatin1(kMd5OfAbc);
+    const QByteArray good = producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"),
+                                                     producttest::packageXml(QStringLiteral("..core.."),
+                                                                             QStringLiteral("1.0"), hash));
     const QString unsafe[][2] = {
         {"", "1"},    {"core", ""},       {".", "1"},      {"..", "1"},          {"core", "."},
         {"core", ".."}, {"../../x", "1"}, {"a/b", "1"},   {"a\\..\\..\\x", "1"}, {"core", "../../1"},
         {"core", "1\\..\\2"},
     };
-    QString body;
-    for (const auto &pair : unsafe)
-        body += producttest::packageXml(pair[0], pair[1], QString::fromLatin1(kMd5OfAbc));
-    body += producttest::packageXml(QStringLiteral("..core.."), QStringLiteral("1.0"), QString::fromLatin1(kMd5OfAbc));
-
-    CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
-    ASSERT_TRUE(version.parseManifest(producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"), body)));
-    EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
+    for (const auto &pair : unsafe) {
+        SCOPED_TRACE((pair[0] + QLatin1Char('@') + pair[1]).toStdString());
+        CVersion version(product, product.listener(), QStringLiteral("1.0.0"));
+        ASSERT_TRUE(version.parseManifest(good));
+        // The unsafe package stands between two safe ones, after the Entry.
+        const QString body = producttest::packageXml(QStringLiteral("first"), QStringLiteral("1"), hash) +
+                             producttest::packageXml(pair[0], pair[1], hash) +
+                             producttest::packageXml(QStringLiteral("last"), QStringLiteral("1"), hash) +
+                             QStringLiteral("  <FileIntegrity fileList=\"x.so:1\"/>\n");
+        EXPECT_FALSE(version.parseManifest(producttest::manifestXml(QStringLiteral("g.so"), QStringLiteral("h"), body)));
+        EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
+        EXPECT_EQ(version.entryFile(), QStringLiteral("e.so"));
+        EXPECT_EQ(version.manifestBytes(), good);
+        EXPECT_TRUE(version.integrityMap().isEmpty());
+    }
 
     // Nothing was created next to or above the cache.
     const QString data = home.dataHome();
-    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Fenlake")});
-    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("wrenkit")});
-    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake/wrenkit")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("packages")});
-    EXPECT_EQ(QDir(data + QStringLiteral("/Fenlake/wrenkit/packages")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("..core..")});
-    EXPECT_TRUE(version.packages().front().localFile().startsWith(userDataDirectory() + QStringLiteral("/packages/")));
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    EXPECT_EQ(entries(data), QStringList{QStringLiteral("Fenlake")});
+    EXPECT_EQ(entries(data + QStringLiteral("/Fenlake")), QStringList{QStringLiteral("wrenkit")});
+    EXPECT_EQ(entries(data + QStringLiteral("/Fenlake/wrenkit")), QStringList{QStringLiteral("packages")});
+    for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages")))
+        EXPECT_TRUE(name == QLatin1String("..core..") || name == QLatin1String("first")) << name.toStdString();
 }
 
 } // namespace

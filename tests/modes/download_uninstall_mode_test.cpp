@@ -63,7 +63,9 @@ TEST_F(UninstallMode, SilentUninstallRemovesWhatTheInstallMadeAndKeepsTheUsersFi
     // The root keeps exactly what the install did not make.
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"debug.ini", "notes.txt"}));
-    EXPECT_TRUE(runEventActs().isEmpty()) << "a silent uninstall sends no run events";
+    // Neither run events nor the uninstall event: the survey's closing event
+    // belongs to an uninstall a person went through.
+    EXPECT_TRUE(events().empty()) << "a silent uninstall sent " << events().front().id.toStdString();
     EXPECT_FALSE(QFile::exists(platform::appDataLocation() +
                                QStringLiteral("/Fenlake/zk/business/corvelservice.ini")));
 }

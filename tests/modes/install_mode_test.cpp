@@ -85,10 +85,10 @@ TEST_F(InstallMode, LaunchStartsTheInstalledProductWithTheUsersArguments) {
     environment.insert(QStringLiteral("WRENKIT_TEST_PRODUCT_RECORD"), record);
 
     // The tool's own path given again is left out; words that merely mention
-    // the tool are not.
-    const ChildResult result =
-        run(tool, {"install", "--silent", "--launch", "--note=wrenkit rocks", tool, "two words", "x/wrenkit"},
-            environment);
+    // the tool are not, and neither is an empty argument.
+    const ChildResult result = run(
+        tool, {"install", "--silent", "--launch", "--note=wrenkit rocks", tool, "", "two words", "x/wrenkit"},
+        environment);
 
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(record); }, 60000))
@@ -99,9 +99,40 @@ TEST_F(InstallMode, LaunchStartsTheInstalledProductWithTheUsersArguments) {
         if (line.startsWith(QLatin1String("tail=")))
             tail = line.mid(5);
     }
-    const QStringList expected = {"--fromeInstaller",     "install",   "--silent", "--launch",
-                                  "--note=wrenkit rocks", "two words", "x/wrenkit"};
-    EXPECT_EQ(splitCommandLine(tail), expected) << tail.toStdString();
+    const QStringList expected = {"--fromeInstaller",     "install", "--silent",  "--launch",
+                                  "--note=wrenkit rocks", "",        "two words", "x/wrenkit"};
+    // The product gets the tail its tool builds from its argument vector: the
+    // empty argument stands in it as a quoted pair.
+    EXPECT_EQ(tail, joinCommandLine(QString(), expected)) << tail.toStdString();
+}
+
+// The packages arrive intact, and the install phase fails on one that is no
+// archive: the server hears the failed install, the run ends with the code of
+// a headless failure whose line carries none, and nothing is recorded.
+TEST_F(InstallMode, FailedInstallPhaseAfterTheDownloadEndsTheRunWithItsCode) {
+    modetest::ProductFixture product = modetest::makeProduct(QStringLiteral("1.2.0"), QString());
+    product.setArchive(QStringLiteral("data"), "these bytes are no 7z archive");
+    publish(product);
+    const QString root = folder(QStringLiteral("broken"));
+    const QString tool = placeTool(root);
+
+    const ChildResult result = run(tool, {"install", "--silent", "--no-launch"});
+
+    EXPECT_EQ(result.exitCode, 256 - 3) << result.err.toStdString();
+    QStringList scodes;
+    for (const testsupport::RecordedRequest &request : server_.requests()) {
+        if (request.path == "/report")
+            scodes << QString::fromStdString(request.queryItem("scode"));
+    }
+    EXPECT_EQ(scodes, (QStringList{"900", "308"}));
+    // A headless run leaves out the progress page's events, 116 among them.
+    EXPECT_EQ(runEventActs(), (QStringList{"112", "110", "103"}));
+    EXPECT_EQ(runEvent(QStringLiteral("103")).details.value("is_silent"), QVariant(true));
+    EXPECT_FALSE(QFile::exists(QDir(root).filePath(QStringLiteral("versions.ini"))));
+    EXPECT_TRUE(uninstallEntry().isEmpty()) << "a failed install registered the product";
+    const QString log = QString::fromUtf8(
+        testsupport::readFile(QDir(sandbox_.dataHome()).filePath(QStringLiteral("log/WrenkitInstall.log"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("installPhase fail, package=data"))) << log.toStdString();
 }
 
 TEST_F(InstallMode, SilentInstallOverAnInstalledProductStopsBeforeAnyDownload) {

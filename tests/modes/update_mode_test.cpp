@@ -94,6 +94,67 @@ TEST_F(UpdateMode, OutcomeOfEveryFailureReachesTheListenerAndTheExitCode) {
     }
 }
 
+// An empty value is a value: "-destVersion" given as "" asks for no version in
+// particular, so the update follows what the server offers for the source
+// version instead of taking the next key for a version to use.
+TEST_F(UpdateMode, EmptyDestinationVersionFollowsTheOffer) {
+    publish(modetest::makeProduct(QStringLiteral("1.2.0"), QString()));
+    const QString root = folder(QStringLiteral("empty value"));
+    const QString tool = placeTool(root);
+    UpdateNotificationListener listener;
+    ASSERT_TRUE(listener.isListening());
+
+    const ChildResult result = run(tool, {"update", "-destVersion", "", "-sourceVersion", "1.1.4"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(listener.wait(60000), std::optional<quintptr>(1));
+    EXPECT_EQ(versionsLine(root), QStringLiteral("1.2.0"));
+    EXPECT_GE(requestsUnder(QStringLiteral("/check4update")), 1) << "the offer was never asked for";
+}
+
+// Updating to the version that runs reinstalls it under the running product.
+// The product's loaded library must not change under it: the new build is put
+// in place beside the old one, and the product, calling into its library after
+// the update, still runs the build it loaded.
+TEST_F(UpdateMode, ReinstallOfTheRunningVersionLeavesTheLoadedLibraryIntact) {
+    publish(modetest::makeProduct(QStringLiteral("1.2.0"), QString()));
+    const QString root = folder(QStringLiteral("running"));
+    ASSERT_NO_FATAL_FAILURE(installSilently(root));
+    const QString library = QDir(root).filePath(QStringLiteral("1.2.0/libquorvia.so"));
+    ASSERT_EQ(testsupport::readFile(library),
+              testsupport::readFile(QStringLiteral(WRENKIT_TEST_PRODUCT_PATH)));
+
+    const QString ready = folder(QStringLiteral("caller-ready"));
+    const QString go = folder(QStringLiteral("caller-go"));
+    QProcess product;
+    product.start(QStringLiteral(WRENKIT_LIBRARY_CALLER_PATH), {library, "testProductBuild", ready, go});
+    ASSERT_TRUE(product.waitForStarted(30000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFile::exists(ready); }, 30000))
+        << product.readAllStandardError().toStdString();
+
+    // The same version again, its library rebuilt; new package versions keep
+    // the cache from serving the first build.
+    modetest::ProductFixture rebuilt = modetest::makeProduct(QStringLiteral("1.2.0"), QStringLiteral(".1"));
+    const QByteArray rebuiltLibrary =
+        testsupport::readFile(QStringLiteral(WRENKIT_TEST_PRODUCT_REBUILT_PATH));
+    rebuilt.mutablePackage(QStringLiteral("core")).tree[QStringLiteral("libquorvia.so")] = rebuiltLibrary;
+    pipelinetest::pack(rebuilt.mutablePackage(QStringLiteral("core")));
+    rebuilt.rebuildManifest();
+    publish(rebuilt);
+
+    const ChildResult result =
+        run(QDir(root).filePath(QStringLiteral("wrenkit")), {"update", "-destVersion", "1.2.0"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(testsupport::readFile(library), rebuiltLibrary);
+    EXPECT_EQ(versionsLine(root), QStringLiteral("1.2.0"));
+    ASSERT_TRUE(testsupport::writeFile(go, "go"));
+    ASSERT_TRUE(product.waitForFinished(30000));
+    EXPECT_EQ(product.exitStatus(), QProcess::NormalExit) << "the product crashed";
+    EXPECT_EQ(product.exitCode(), 0) << product.readAllStandardError().toStdString();
+    EXPECT_EQ(product.readAllStandardOutput(), QByteArray("first build\n"));
+}
+
 TEST_F(UpdateMode, ListenerToolPrintsWhatItHears) {
     QProcess listener;
     listener.start(QStringLiteral(WRENKIT_UPDATE_LISTENER_PATH), {"--count", "2", "--timeout", "120000"});

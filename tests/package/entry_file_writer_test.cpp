@@ -13,14 +13,6 @@ using namespace testsupport;
 
 namespace {
 
-TEST(DoubledSuffixPath, AppendsTheSuffixOnceMore) {
-    EXPECT_EQ(QStringLiteral("/v/bin/x.soso"), doubledSuffixPath(QStringLiteral("/v/bin/x.so")));
-    EXPECT_EQ(QStringLiteral("/v/lib.so.11"), doubledSuffixPath(QStringLiteral("/v/lib.so.1")));
-    EXPECT_EQ(QStringLiteral("/v/app.d/runrun"), doubledSuffixPath(QStringLiteral("/v/app.d/run")));
-    EXPECT_EQ(QStringLiteral("/v/.profileprofile"), doubledSuffixPath(QStringLiteral("/v/.profile")));
-    EXPECT_EQ(QStringLiteral("/v/name.name."), doubledSuffixPath(QStringLiteral("/v/name.")));
-}
-
 TEST(EntryFileWriter, WritesBlocksAndGapsUpToTheDeclaredSize) {
     ScopedTempDir temp;
     const QString path = temp.filePath(QStringLiteral("file.bin"));

@@ -464,9 +464,8 @@ TEST(UnpackArchive, DeclaredTotalAboveTheLimitIsRefusedBeforeWriting) {
 
 struct LockedCase {
     const char *name;
-    const char *target; // a running program's file inside the destination
-    const char *aside;  // where it must end up
-    bool staleAside;    // an earlier run already left a file under that name
+    const char *target;    // a running program's file inside the destination
+    const char *leftAlone; // a folder with content beside it, or empty
 };
 
 void PrintTo(const LockedCase &param, std::ostream *os) {
@@ -475,65 +474,53 @@ void PrintTo(const LockedCase &param, std::ostream *os) {
 
 class UnpackOverRunningProgram : public testing::TestWithParam<LockedCase> {};
 
-TEST_P(UnpackOverRunningProgram, MovesItAsideAndWritesTheNewFile) {
+// The new build is put in place under the running program's feet without
+// writing into the file it runs from: the program goes on, the name shows the
+// new bytes, and nothing is left beside them.
+TEST_P(UnpackOverRunningProgram, PutsTheNewFileInPlaceAndLeavesTheProgramRunning) {
     const LockedCase &param = GetParam();
     ScopedTempDir temp;
     const QString destination = temp.filePath(QStringLiteral("destination"));
     const QString target = QDir(destination).filePath(QString::fromLatin1(param.target));
-    const QString aside = QDir(destination).filePath(QString::fromLatin1(param.aside));
     RunningProgram program(target);
     ASSERT_TRUE(program.running()) << program.errorString().toStdString();
     QFile probe(target);
     ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "the running program's file should refuse writing";
-    if (param.staleAside) {
-        ASSERT_TRUE(writeFile(aside, "left by an earlier run"));
+    const QString leftAlone = QString::fromLatin1(param.leftAlone);
+    if (!leftAlone.isEmpty()) {
+        ASSERT_TRUE(writeFile(QDir(destination).filePath(leftAlone + QStringLiteral("/keep.txt")), "keep"));
     }
 
     const QString source = temp.filePath(QStringLiteral("source"));
-    ASSERT_TRUE(makeTree(source, {{QString::fromLatin1(param.target), "new build"},
-                                  {QStringLiteral("bin/other.txt"), "other"}}));
-    const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
-    ASSERT_TRUE(sevenZip(archivePath, source, {}));
-
-    QString error;
-    EXPECT_TRUE(unpackFile(archivePath, destination, &error)) << error.toStdString();
-    EXPECT_EQ(QByteArray("new build"), readFile(target));
-    EXPECT_EQ(RunningProgram::programBytes(), readFile(aside));
-    EXPECT_EQ(QByteArray("other"), readFile(QDir(destination).filePath(QStringLiteral("bin/other.txt"))));
-    EXPECT_TRUE(program.running());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Targets, UnpackOverRunningProgram,
-    testing::Values(LockedCase{"WithSuffix", "bin/runner.so", "bin/runner.soso", false},
-                    LockedCase{"WithoutSuffix", "bin/runner", "bin/runnerrunner", false},
-                    LockedCase{"StaleFileAside", "bin/runner.so", "bin/runner.soso", true}),
-    [](const testing::TestParamInfo<LockedCase> &info) { return std::string(info.param.name); });
-
-TEST(UnpackArchive, RunningProgramThatCannotMoveIsLeftOutAndTheRestUnpacks) {
-    ScopedTempDir temp;
-    const QString destination = temp.filePath(QStringLiteral("destination"));
-    const QString target = QDir(destination).filePath(QStringLiteral("bin/runner.so"));
-    RunningProgram program(target);
-    ASSERT_TRUE(program.running()) << program.errorString().toStdString();
-    // A folder with content under the doubled name: a file cannot be moved onto it.
-    ASSERT_TRUE(writeFile(QDir(destination).filePath(QStringLiteral("bin/runner.soso/keep.txt")), "keep"));
-
-    const QString source = temp.filePath(QStringLiteral("source"));
     ASSERT_TRUE(makeTree(source, {{QStringLiteral("a.txt"), "first"},
-                                  {QStringLiteral("bin/runner.so"), "new build"},
+                                  {QString::fromLatin1(param.target), "new build"},
+                                  {QStringLiteral("bin/other.txt"), "other"},
                                   {QStringLiteral("z.txt"), "last"}}));
     const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
     ASSERT_TRUE(sevenZip(archivePath, source, {QStringLiteral("-ms=on")}));
 
     QString error;
     EXPECT_TRUE(unpackFile(archivePath, destination, &error)) << error.toStdString();
-    EXPECT_EQ(RunningProgram::programBytes(), readFile(target));
-    EXPECT_EQ(QByteArray("first"), readFile(QDir(destination).filePath(QStringLiteral("a.txt"))));
-    EXPECT_EQ(QByteArray("last"), readFile(QDir(destination).filePath(QStringLiteral("z.txt"))));
-    EXPECT_EQ(QByteArray("keep"),
-              readFile(QDir(destination).filePath(QStringLiteral("bin/runner.soso/keep.txt"))));
+    EXPECT_EQ(QByteArray("new build"), readFile(target));
+    EXPECT_TRUE(program.running());
+    Tree expected = {{QStringLiteral("a.txt"), "first"},
+                     {QStringLiteral("bin/"), QByteArray()},
+                     {QString::fromLatin1(param.target), "new build"},
+                     {QStringLiteral("bin/other.txt"), "other"},
+                     {QStringLiteral("z.txt"), "last"}};
+    if (!leftAlone.isEmpty()) {
+        expected[leftAlone + QLatin1Char('/')] = QByteArray();
+        expected[leftAlone + QStringLiteral("/keep.txt")] = "keep";
+    }
+    EXPECT_EQ(expected, readTree(destination));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, UnpackOverRunningProgram,
+    testing::Values(LockedCase{"WithSuffix", "bin/runner.so", ""},
+                    LockedCase{"WithoutSuffix", "bin/runner", ""},
+                    LockedCase{"FolderUnderTheDoubledName", "bin/runner.so", "bin/runner.soso"}),
+    [](const testing::TestParamInfo<LockedCase> &info) { return std::string(info.param.name); });
 
 // A new file that cannot be created is a failed write, not a locked file to step
 // around: the package would otherwise be recorded without it.

@@ -14,7 +14,7 @@
 
 namespace testsupport {
 
-bool embedFiles(const std::map<QString, QByteArray> &files, QString *error) {
+bool writeResourceFile(const std::map<QString, QByteArray> &files, const QString &rccPath, QString *error) {
     auto fail = [error](const QString &why) {
         if (error != nullptr)
             *error = why;
@@ -38,21 +38,32 @@ bool embedFiles(const std::map<QString, QByteArray> &files, QString *error) {
     rcc.setProcessChannelMode(QProcess::MergedChannels);
     rcc.start(QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc"),
               {QStringLiteral("-binary"), QStringLiteral("--no-compress"), QStringLiteral("files.qrc"),
-               QStringLiteral("-o"), QStringLiteral("files.rcc")});
+               QStringLiteral("-o"), QDir(work.path()).absoluteFilePath(rccPath)});
     if (!rcc.waitForStarted(30000) || !rcc.waitForFinished(120000) || rcc.exitCode() != 0) {
         rcc.kill(); // only the rcc started here
         rcc.waitForFinished(5000);
         return fail(QStringLiteral("rcc failed: %1").arg(QString::fromLocal8Bit(rcc.readAll())));
     }
+    return true;
+}
+
+bool embedFiles(const std::map<QString, QByteArray> &files, QString *error) {
+    ScopedTempDir work;
+    const QString rccPath = work.filePath(QStringLiteral("files.rcc"));
+    if (!writeResourceFile(files, rccPath, error))
+        return false;
 
     // Registered data must stay valid for as long as the process may read it.
     static QMutex mutex;
     static std::list<QByteArray> kept;
     QMutexLocker lock(&mutex);
-    kept.push_back(readFile(work.filePath(QStringLiteral("files.rcc"))));
+    kept.push_back(readFile(rccPath));
     if (kept.back().isEmpty() ||
-        !QResource::registerResource(reinterpret_cast<const uchar *>(kept.back().constData())))
-        return fail(QStringLiteral("the resource data was refused"));
+        !QResource::registerResource(reinterpret_cast<const uchar *>(kept.back().constData()))) {
+        if (error != nullptr)
+            *error = QStringLiteral("the resource data was refused");
+        return false;
+    }
     return true;
 }
 

@@ -15,4 +15,10 @@ namespace testsupport {
 /// False, with `error` set, when rcc fails or registration is refused.
 bool embedFiles(const std::map<QString, QByteArray> &files, QString *error = nullptr);
 
+/// Packs `files` (resource name -> bytes) with Qt's rcc tool into the binary
+/// resource file `rccPath`, for a child process to register. False, with
+/// `error` set, when rcc fails.
+bool writeResourceFile(const std::map<QString, QByteArray> &files, const QString &rccPath,
+                       QString *error = nullptr);
+
 } // namespace testsupport

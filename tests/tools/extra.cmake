@@ -10,4 +10,5 @@ target_compile_definitions(${target} PRIVATE
   WRENKIT_PUBLISH_PATH="$<TARGET_FILE:wrenkit_publish>"
   WRENKIT_PRODUCT_RUNNER_PATH="$<TARGET_FILE:wrenkit_product_runner>"
   QUORVIA_DEMO_DIR="${CMAKE_BINARY_DIR}/demo"
-  QUORVIA_DEMO_SERVER_DIR="${CMAKE_BINARY_DIR}/demo-server")
+  QUORVIA_DEMO_SERVER_DIR="${CMAKE_BINARY_DIR}/demo-server"
+  WRENKIT_CMAKE_COMMAND="${CMAKE_COMMAND}")

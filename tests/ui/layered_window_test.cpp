@@ -1,10 +1,14 @@
 #include "ui/layered_window.h"
 
+#include "res/resource.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/button_element.h"
 #include "ui/element_factories.h"
 #include "ui/text_element.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -310,4 +314,17 @@ TEST_F(LayeredWindowTest, PresentedCanvasIsWhatTheWidgetShows) {
     EXPECT_EQ(shown.pixel(10, 10), 0xFF3366CCu);
     EXPECT_EQ(qAlpha(shown.pixel(70, 10)), 128);
     EXPECT_EQ(qRed(shown.pixel(70, 10)), 128);
+}
+
+// The taskbar and the window switcher show the program's own icon, the one its
+// desktop entries name.
+TEST_F(LayeredWindowTest, CarriesTheProgramsIcon) {
+    QWidget *widget = widgetOf(window);
+    ASSERT_NE(widget, nullptr);
+    const QIcon icon = widget->windowIcon();
+    ASSERT_FALSE(icon.isNull()) << "the window has no icon";
+    const QImage expected = QImage::fromData(loadResource(QStringLiteral("res/icon.png")));
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_EQ(icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }

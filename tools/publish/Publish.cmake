@@ -4,6 +4,7 @@
 #     ENTRY <file> FUNCTION <name>
 #     OUT <server dir>
 #     [OFFER <version>] [RULE <number>]
+#     [SIGNING_KEY <secret key file>]
 #     [DEPENDS <files or targets>...])
 #
 # Adds the target <target> (built by default) that publishes the product folder
@@ -15,9 +16,10 @@
 #
 # Outputs: OUT/pc/wrenkit/manifest/<VERSION>.xml and
 # OUT/pc/wrenkit/<name>/<name>_<version>.7z per package, plus the shared
-# pc/test.gif, update/{check4update,acquire,report} and stat/c.gif.
+# pc/test.gif, update/{check4update,acquire,report} and stat/c.gif. With
+# SIGNING_KEY the manifest is signed: OUT/pc/wrenkit/manifest/<VERSION>.xml.sig.
 function(wrenkit_publish_tree target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRODUCT_DIR;VERSION;ENTRY;FUNCTION;OUT;OFFER;RULE" "PACKAGES;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PRODUCT_DIR;VERSION;ENTRY;FUNCTION;OUT;OFFER;RULE;SIGNING_KEY" "PACKAGES;DEPENDS")
   foreach(required PRODUCT_DIR VERSION ENTRY FUNCTION OUT PACKAGES)
     if(NOT arg_${required})
       message(FATAL_ERROR "wrenkit_publish_tree(${target}): ${required} is required")
@@ -39,6 +41,11 @@ function(wrenkit_publish_tree target)
   endif()
   if(arg_RULE)
     list(APPEND command --rule ${arg_RULE})
+  endif()
+  if(arg_SIGNING_KEY)
+    list(APPEND command --signing-key ${arg_SIGNING_KEY})
+    list(APPEND outputs ${arg_OUT}/pc/wrenkit/manifest/${arg_VERSION}.xml.sig)
+    list(APPEND arg_DEPENDS ${arg_SIGNING_KEY})
   endif()
 
   add_custom_command(OUTPUT ${outputs}

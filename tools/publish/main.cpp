@@ -1,6 +1,7 @@
 // wrenkit-publish: turns a product folder into a server tree that a static HTTP
 // server (or a CDN) serves to Wrenkit as download base, update-check server and
 // statistics endpoint.
+#include "key_commands.h"
 #include "publish_request.h"
 #include "publisher.h"
 
@@ -22,7 +23,11 @@ const char kDescription[] =
     "  wrenkit-publish --product DIR --version 1.2.0 \\\n"
     "      --package core=1.2.0:libquorvia.so,wrenkit --package assets=1.2.0:assets \\\n"
     "      --entry libquorvia.so --function QuorviaMain --out SERVERDIR [--offer V] [--rule N] [--replace]\n"
+    "      [--signing-key FILE]\n"
     "  wrenkit-publish --out SERVERDIR --offer 1.2.0 [--rule N]\n"
+    "  wrenkit-publish keygen --out KEYDIR\n"
+    "  wrenkit-publish sign --signing-key FILE --manifest FILE\n"
+    "  wrenkit-publish verify --public-key KEYS --manifest FILE\n"
     "\n"
     "Every top-level entry of the product folder goes into exactly one package; the\n"
     "installed version folder then equals the product folder. The server tree gets\n"
@@ -31,7 +36,10 @@ const char kDescription[] =
     "  update/check4update, acquire, report (update-check base: SERVERDIR/update)\n"
     "  stat/c.gif                       (statistics endpoint)\n"
     "The update-check answer offers the published version unless --offer names\n"
-    "another published one; the second form only switches the offer.";
+    "another published one; the second form only switches the offer. With\n"
+    "--signing-key the manifest gets its signature pc/wrenkit/manifest/<version>.xml.sig.\n"
+    "keygen writes wrenkit-update.key (secret, mode 0600) and wrenkit-update.pub;\n"
+    "sign signs a published manifest again; verify checks one as a tool with keys would.";
 
 void printError(const QString &text) {
     std::fprintf(stderr, "wrenkit-publish: %s\n", text.toLocal8Bit().constData());
@@ -45,6 +53,9 @@ int main(int argc, char **argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("wrenkit-publish"));
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1 && isKeyCommand(arguments.at(1)))
+        return runKeyCommand(arguments);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(kDescription));
@@ -79,7 +90,11 @@ int main(int argc, char **argv) {
     const QCommandLineOption replace(
         QStringLiteral("replace"),
         QStringLiteral("Allow an already published package or manifest to change."));
-    parser.addOptions({product, version, package, entry, function, out, offer, rule, replace});
+    const QCommandLineOption signingKey(
+        QStringLiteral("signing-key"),
+        QStringLiteral("The secret key file (wrenkit-publish keygen) that signs the manifest."),
+        QStringLiteral("file"));
+    parser.addOptions({product, version, package, entry, function, out, offer, rule, replace, signingKey});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
         return kExitBadInput;
@@ -102,6 +117,7 @@ int main(int argc, char **argv) {
     request.entryFunction = parser.value(function);
     request.offer = parser.value(offer);
     request.replace = parser.isSet(replace);
+    request.signingKeyFile = parser.value(signingKey);
     bool ruleOk = false;
     request.rule = parser.value(rule).toLongLong(&ruleOk);
     if (!ruleOk) {
@@ -109,7 +125,7 @@ int main(int argc, char **argv) {
         return kExitBadInput;
     }
     if (!request.publishes() && (parser.isSet(version) || parser.isSet(package) || parser.isSet(entry) ||
-                                 parser.isSet(function) || request.replace)) {
+                                 parser.isSet(function) || request.replace || parser.isSet(signingKey))) {
         printError(QStringLiteral("--product is required to publish a version"));
         return kExitBadInput;
     }

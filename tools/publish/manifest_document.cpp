@@ -16,6 +16,9 @@ QByteArray manifestDocument(const QString &version, const std::vector<ManifestPa
         writer.writeAttribute(QStringLiteral("name"), package.name);
         writer.writeAttribute(QStringLiteral("version"), package.version);
         writer.writeAttribute(QStringLiteral("hash"), package.md5);
+        // Tools that know only the MD5 ignore the attribute; signed manifests
+        // need it, since only a digest nobody can collide binds a package.
+        writer.writeAttribute(QStringLiteral("sha256"), package.sha256);
     }
     writer.writeEmptyElement(QStringLiteral("Entry"));
     writer.writeAttribute(QStringLiteral("file"), entryFile);

@@ -12,6 +12,8 @@ struct ManifestPackage {
     QString version;
     /// MD5 of the package's 7z file, 32 lower-case hexadecimal digits.
     QString md5;
+    /// SHA-256 of the package's 7z file, 64 lower-case hexadecimal digits.
+    QString sha256;
     /// "path:md5" for every file the package installs, paths "/"-separated.
     QStringList files;
 };

@@ -31,6 +31,9 @@ struct PublishRequest {
     qint64 rule = 1;
     /// Whether an already published package or manifest may change its bytes.
     bool replace = false;
+    /// The secret key file that signs the manifest ("<manifest>.sig" beside
+    /// it); empty: the manifest is published unsigned.
+    QString signingKeyFile;
 
     /// Whether the run publishes a product (rather than only switching the offer).
     bool publishes() const { return !productDirectory.isEmpty(); }

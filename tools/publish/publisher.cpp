@@ -4,6 +4,9 @@
 #include "product_tree.h"
 #include "server_tree.h"
 #include "seven_zip_writer.h"
+#include "signing_key.h"
+
+#include "package/sha256.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -106,6 +109,12 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
 
     std::vector<Staged> staged;
     if (request.publishes()) {
+        // The key is read before anything is written, so a wrong key file
+        // leaves the tree as it was.
+        QByteArray secretKey;
+        const bool signing = !request.signingKeyFile.isEmpty();
+        if (signing && !readSecretKey(request.signingKeyFile, &secretKey, error))
+            return false;
         ProductTree tree;
         std::vector<std::vector<ProductEntry>> contents;
         if (!tree.scan(request.productDirectory, error) || !checkProduct(request, tree, &contents, error))
@@ -132,7 +141,7 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
             staged.push_back(file);
             SevenZipWriter writer;
             bool written = writer.open(file.partial);
-            ManifestPackage package{split.name, split.version, QString(), QStringList()};
+            ManifestPackage package{split.name, split.version, QString(), QString(), QStringList()};
             for (const ProductEntry &entry : contents[i]) {
                 written = written && writer.add(entry);
                 if (!entry.directory)
@@ -144,17 +153,30 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
                 return false;
             }
             package.md5 = md5Of(file.partial);
+            package.sha256 = QString::fromLatin1(sha256OfFile(file.partial).toHex());
             manifestPackages.push_back(package);
         }
 
         const QByteArray manifest = manifestDocument(
             request.version, manifestPackages, QDir::cleanPath(request.entryFile), request.entryFunction);
         const QString manifestTarget = servertree::manifestPath(out, request.version);
+        const QString signatureTarget = manifestTarget + QStringLiteral(".sig");
+        // The signature goes into place before the manifest, so a signed
+        // manifest is never served without it.
+        if (signing) {
+            if (!servertree::writeAtomically(signatureTarget + QStringLiteral(".partial"),
+                                             signatureFile(manifest, secretKey), error)) {
+                removeStaged(staged);
+                return false;
+            }
+            staged.push_back({signatureTarget + QStringLiteral(".partial"), signatureTarget});
+        }
         if (!servertree::writeAtomically(manifestTarget + QStringLiteral(".partial"), manifest, error)) {
             removeStaged(staged);
             return false;
         }
         staged.push_back({manifestTarget + QStringLiteral(".partial"), manifestTarget});
+        const bool manifestChanges = md5Of(manifestTarget) != md5Of(manifestTarget + QStringLiteral(".partial"));
 
         // Clients and CDNs keep files by name: a published package or manifest
         // that silently changed its bytes would fail every cached download.
@@ -181,6 +203,10 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
                 return false;
             }
         }
+        // A signature of the manifest this run replaced would be refused by
+        // every tool with keys; better none than a wrong one.
+        if (!signing && manifestChanges)
+            QFile::remove(signatureTarget);
         for (const ManifestPackage &package : manifestPackages) {
             result->lines << QStringLiteral("package %1 %2: %3 (md5 %4, %5 files)")
                                  .arg(package.name, package.version,
@@ -191,6 +217,10 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
         }
         result->lines
             << QStringLiteral("manifest %1: %2").arg(request.version, relativeTo(out, manifestTarget));
+        if (signing)
+            result->lines << QStringLiteral("signature %1: %2 (public key %3)")
+                                 .arg(request.version, relativeTo(out, signatureTarget),
+                                      QString::fromLatin1(publicKeyText(secretKey)));
     }
 
     *badInput = false;

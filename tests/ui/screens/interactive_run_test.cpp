@@ -1,5 +1,6 @@
 // Interactive install and uninstall runs of the real tool on a real X server,
 // driven with synthetic mouse input as a person would drive them.
+#include "stat/internet_cafe.h"
 #include "tests/support/child_process.h"
 #include "tests/ui/screens/screen_fixture.h"
 
@@ -179,6 +180,24 @@ TEST_P(InteractiveRun, UninstallCancelEndsWithZeroAndStillReports) {
     const QStringList events = collector.events().mid(before);
     EXPECT_EQ(events, (QStringList{QStringLiteral("20033165:105"), QStringLiteral("20033165:106"),
                                    QStringLiteral("20033165:108"), QStringLiteral("20033095:201")}));
+
+    // The uninstall event carries four fields: the numbers as numbers, the
+    // machine code and the source as the run events have them.
+    const std::vector<QJsonObject> uninstall = collector.details(QStringLiteral("20033095"));
+    ASSERT_EQ(uninstall.size(), 1u);
+    const QJsonObject &payload = uninstall.front();
+    EXPECT_EQ(payload.keys(), (QStringList{"act_type", "code", "from_source", "in_bar"}));
+    EXPECT_TRUE(payload.value("act_type").isDouble());
+    EXPECT_EQ(payload.value("act_type").toInt(), 201);
+    EXPECT_TRUE(payload.value("in_bar").isDouble());
+    EXPECT_EQ(payload.value("in_bar").toInt(), isInternetCafe() ? 1 : 0);
+    const QJsonObject runEvent = collector.details(QStringLiteral("20033165")).back();
+    EXPECT_TRUE(payload.value("code").isString());
+    EXPECT_EQ(payload.value("code").toString().size(), 32);
+    EXPECT_EQ(payload.value("code"), runEvent.value("code"));
+    EXPECT_TRUE(payload.value("from_source").isString());
+    EXPECT_EQ(payload.value("from_source").toString(), QStringLiteral("web"));
+    EXPECT_EQ(payload.value("from_source"), runEvent.value("from_source"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InteractiveRun, ::testing::Values("en-US", "zh-CN"),
@@ -199,8 +218,24 @@ TEST_P(InteractiveRunOnce, ARefusedPathShowsAMessageBoxAndStartsNothing) {
         placeTool(offlineTool(), QDir(home.root()).filePath(QStringLiteral("download")), language());
     ToolRun run(xvfb->display(), tool, {}, outputFile());
     ASSERT_TRUE(run.started());
-    const QRect window = waitForWindow(run, kLarge);
-    ASSERT_FALSE(window.isEmpty()) << "no install window";
+    const QRect centred = waitForWindow(run, kLarge);
+    ASSERT_FALSE(centred.isEmpty()) << "no install window";
+
+    // Drag the window by its background away from the screen's centre, so that
+    // a box centred on the screen cannot pass for one centred on the window.
+    const QPoint grip = centred.topLeft() + QPoint(500, 300);
+    const QPoint offset(-110, -140);
+    bool dragged = false;
+    runOnDisplay(xvfb->display(), QStringLiteral("xdotool"),
+                 {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+                  QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                  QString::number(grip.x() + offset.x()), QString::number(grip.y() + offset.y()),
+                  QStringLiteral("mouseup"), QStringLiteral("1")},
+                 &dragged);
+    ASSERT_TRUE(dragged);
+    const QRect window = centred.translated(offset);
+    ASSERT_TRUE(waitUntil([&] { return windowOf(run.pid()) == window; }, kRunMs))
+        << "the window did not follow the drag";
 
     // Type a relative folder into the path box (the keyboard follows the
     // pointer on a display without a window manager).
@@ -225,6 +260,14 @@ TEST_P(InteractiveRunOnce, ARefusedPathShowsAMessageBoxAndStartsNothing) {
         },
         kRunMs);
     ASSERT_FALSE(box.isEmpty()) << "no message box";
+    // The box belongs to the install window: it stands over the window's centre,
+    // not the screen's (the drag put 250 pixels between the two). Qt places the
+    // box before its text has settled its size, so the centres agree only
+    // within a few dozen pixels.
+    const QPoint fromCentre = box.center() - window.center();
+    EXPECT_LE(fromCentre.manhattanLength(), 60)
+        << "box at " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+        << ", window at " << window.x() << "," << window.y();
     EXPECT_FALSE(showsProgressBar(grabScreen(), window));
 
     // Dismissed, it leaves the install page as it was; nothing was installed.

@@ -157,6 +157,18 @@ class Collector {
         return events;
     }
 
+    /// The details ("moreinfo") of every event `eventId`, in arrival order.
+    std::vector<QJsonObject> details(const QString &eventId) const {
+        std::vector<QJsonObject> found;
+        for (const testsupport::RecordedRequest &request : server_.requests()) {
+            if (request.path == "/c.gif" && QString::fromStdString(request.queryItem("eventid")) == eventId)
+                found.push_back(
+                    QJsonDocument::fromJson(QByteArray::fromStdString(request.queryItem("moreinfo")))
+                        .object());
+        }
+        return found;
+    }
+
   private:
     testsupport::HttpServer server_;
 };
