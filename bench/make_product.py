@@ -20,7 +20,7 @@ import shutil
 MIB = 1 << 20
 # Part of the key of bench/run.sh's cache of published products: raise it with
 # every change to the bytes this script writes for the same arguments.
-GENERATOR_VERSION = 1
+GENERATOR_VERSION = 2
 
 
 def words(rng):
@@ -111,11 +111,15 @@ def main():
                 out.write(block[:min(left, MIB)])
                 left -= MIB
 
-    # Small files, a hundred to a folder, the folders spread over the packages.
+    # Small files dealt out to the packages in turn (so that a hundred packages
+    # all hold some), a hundred to a folder inside each.
     for i in range(args.files):
-        owner = folders[2 % count] if args.by_kind else folders[(i // 100) % count]
-        folder = os.path.join(args.out, owner, "small%05d" % (i // 100))
-        if i % 100 == 0:
+        if args.by_kind:
+            owner, index = folders[2 % count], i
+        else:
+            owner, index = folders[i % count], i // count
+        folder = os.path.join(args.out, owner, "small%05d" % (index // 100))
+        if index % 100 == 0:
             os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "f%05d.txt" % i), "wb") as out:
             out.write(text_block(rng, vocabulary, args.file_bytes))
