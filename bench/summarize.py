@@ -94,6 +94,12 @@ def main():
         download = rows.get((case, "download_wrenkit")), rows.get((case, "download_curl"))
         if download[0] and download[1]:
             print(row("download (`wrenkit download`)", download[0], download[1], "`curl -o`"))
+        verified = summed(rows, case, "verify_md5sum_")
+        if download[0] and download[1] and verified:
+            # Wrenkit digests what it downloads; the script needs md5sum for that.
+            both = {r: (download[1][r][0] + verified[r][0], download[1][r][1], download[1][r][2])
+                    for r in download[1] if r in verified}
+            print(row("download with its MD5 (`wrenkit download`)", download[0], both, "`curl -o` + `md5sum`"))
         packages = sorted({m.split("_", 2)[2] for (c, m) in rows if c == case and m.startswith("extract_7z_")})
         for package in packages:
             print(row("extraction, %s" % package, rows[(case, "extract_wrenkit_" + package)],
