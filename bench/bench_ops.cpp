@@ -27,7 +27,8 @@ int unpack(const QString &archivePath, const QString &destination) {
     QFile archive(archivePath);
     QString error;
     if (!archive.open(QIODevice::ReadOnly) || !unpackArchive(archive, QDir(destination), &error)) {
-        std::fprintf(stderr, "unpack failed: %s\n", qPrintable(error.isEmpty() ? archive.errorString() : error));
+        std::fprintf(stderr, "unpack failed: %s\n",
+                     qPrintable(error.isEmpty() ? archive.errorString() : error));
         return 1;
     }
     return 0;
