@@ -118,13 +118,16 @@ void CApplication::runStep() {
     if (workerThread_.joinable())
         workerThread_.join();
     workerBusy_ = true;
-    workerThread_ = std::thread([this, context] { workerRoutine(context); });
+    // Read here, on the UI thread, like every other option of the run.
+    const std::chrono::milliseconds pause = pauseAfterWorker(mode_, options_);
+    workerThread_ = std::thread([this, context, pause] { workerRoutine(context, pause); });
 }
 
-void CApplication::workerRoutine(const WorkerContext &context) {
+void CApplication::workerRoutine(const WorkerContext &context, std::chrono::milliseconds pause) {
     const bool ok = worker_ ? worker_(context) : false;
     succeeded_.store(ok);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (pause.count() > 0)
+        std::this_thread::sleep_for(pause);
     post(makeWorkerDoneTask(ok));
 }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -117,7 +118,7 @@ class CApplication : public WindowListener, public ProgressListener, public Page
 
   private:
     /// The worker thread's routine: the mode's work, then the worker-done task.
-    void workerRoutine(const WorkerContext &context);
+    void workerRoutine(const WorkerContext &context, std::chrono::milliseconds pause);
     /// Starts the registered tool with "--fromeInstaller" and this run's arguments.
     void startInstalledProduct();
 

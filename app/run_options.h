@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 /// The options of a mode run, read from its argument list.
 struct RunOptions {
     bool silent = false; ///< "--silent" sets, "--no-silent" clears
@@ -21,6 +23,13 @@ RunOptions readRunOptions(const QStringList &arguments);
 /// and ends by itself (silent runs, updates and downloads). Pure.
 inline bool isHeadlessRun(Mode mode, const RunOptions &options) {
     return options.silent || mode == Mode::Update || mode == Mode::Download;
+}
+
+/// How long a run waits after its worker before it ends: a second in runs with
+/// a window, so the user sees the bar reach its end; none in headless runs,
+/// where nobody sees it and the time would only delay the caller. Pure.
+inline std::chrono::milliseconds pauseAfterWorker(Mode mode, const RunOptions &options) {
+    return isHeadlessRun(mode, options) ? std::chrono::milliseconds(0) : std::chrono::milliseconds(1000);
 }
 
 /// The value of `key` in `arguments`: empty when no entry equals `key` exactly,

@@ -58,4 +58,24 @@ TEST(RunOptions, ArgumentValueAndSpeedLimit) {
     EXPECT_TRUE(argumentValue({}, QStringLiteral("-destVersion")).isEmpty());
 }
 
+TEST(RunOptions, OnlyRunsWithAWindowPauseAfterTheirWorker) {
+    // The pause lets the user see the finished bar; headless runs end at once.
+    const struct {
+        Mode mode;
+        QStringList arguments;
+        long long pauseMs;
+    } cases[] = {
+        {Mode::Install, {"wrenkit", "install"}, 1000},
+        {Mode::Install, {"wrenkit", "install", "--silent", "--no-launch"}, 0},
+        {Mode::Install, {"wrenkit", "install", "--silent", "--no-silent"}, 1000},
+        {Mode::Uninstall, {"wrenkit", "uninstall"}, 1000},
+        {Mode::Uninstall, {"wrenkit", "uninstall", "--silent"}, 0},
+        {Mode::Update, {"wrenkit", "update", "-sourceVersion", "1.1.4"}, 0},
+        {Mode::Download, {"wrenkit", "download"}, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pauseAfterWorker(c.mode, readRunOptions(c.arguments)).count(), c.pauseMs)
+            << c.arguments.join(' ').toStdString();
+}
+
 } // namespace
