@@ -5,6 +5,7 @@
 #include "package/package.h"
 #include "package/sha256.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/update_key_pair.h"
 
 #include <QCryptographicHash>
 
@@ -14,23 +15,7 @@
 
 namespace {
 
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-    KeyPair() {
-        sodiumReady();
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-    }
-    QByteArray sign(const QByteArray &bytes) const {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        return signature.toBase64() + '\n';
-    }
-};
+using KeyPair = testsupport::UpdateKeyPair;
 
 TEST(UpdateKeys, KeyTextsTakeOnlyWholeKeys) {
     const KeyPair a;

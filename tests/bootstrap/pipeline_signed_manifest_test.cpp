@@ -7,6 +7,7 @@
 #include "package/sha256.h"
 #include "tests/bootstrap/pipeline_fixture.h"
 #include "tests/bootstrap/update_check_fixture.h"
+#include "tests/support/update_key_pair.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,24 +27,7 @@ QByteArray forRelease(const ProductFixture &product) {
         .replace("<Manifest>", "<Manifest version=\"" + product.version.toUtf8() + "\">");
 }
 
-struct KeyPair {
-    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
-    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
-    KeyPair() {
-        sodiumReady();
-        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
-                            reinterpret_cast<unsigned char *>(secretKey.data()));
-    }
-    /// The text of a "<manifest>.sig" file for `bytes`.
-    QByteArray sign(const QByteArray &bytes) const {
-        QByteArray signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char *>(bytes.constData()),
-                             static_cast<unsigned long long>(bytes.size()),
-                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
-        return signature.toBase64() + '\n';
-    }
-};
+using KeyPair = testsupport::UpdateKeyPair;
 
 /// `product`'s manifest as a publisher signs it: its root names the version, and
 /// a sha256 attribute stands beside each package's MD5 (the real digest of its
