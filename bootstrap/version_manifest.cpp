@@ -11,10 +11,17 @@ namespace {
 /// "a/../../x" would put the package's cache folder (which parsing creates and
 /// downloads later clean out) somewhere else on the disk. A manifest naming
 /// such a package is refused whole: leaving the package out would let the
-/// install go on, and be recorded as complete, without it.
+/// install go on, and be recorded as complete, without it. A colon is refused
+/// too: it names a drive or a file's data stream on Windows, and a path that
+/// starts with one is a built-in resource to Qt, not a file in the cache.
 bool isSafePathComponent(const QString &text) {
-    return !text.isEmpty() && text != QLatin1String(".") && text != QLatin1String("..") &&
-           !text.contains(QLatin1Char('/')) && !text.contains(QLatin1Char('\\'));
+    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -109,6 +109,12 @@ void writeDouble(JsonWriter &writer, double d) {
         writer.Null();
         return;
     }
+    // A negative zero would be written "-0", which reads back as the integer
+    // 0; the sign of a zero means nothing in these documents.
+    if (d == 0) {
+        writer.Int(0);
+        return;
+    }
     // to_chars is "%.15g" without the process locale's decimal separator.
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 15);

@@ -28,7 +28,9 @@ void Package::setSha256(const QString &hashText) {
 }
 
 QString Package::localFile() const {
-    return directory_.filePath(version_ + QStringLiteral(".7z"));
+    // Joined by hand: QDir::filePath would return a name it takes for
+    // absolute (a leading colon is a built-in resource to Qt) unchanged.
+    return directory_.path() + QLatin1Char('/') + version_ + QStringLiteral(".7z");
 }
 
 QString Package::remoteUrl(const QString &base) const {

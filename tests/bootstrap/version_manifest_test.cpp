@@ -217,7 +217,8 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
         {"", "1"},           {"core", ""},         {".", "1"},
         {"..", "1"},         {"core", "."},        {"core", ".."},
         {"../../x", "1"},    {"a/b", "1"},         {"a\\..\\..\\x", "1"},
-        {"core", "../../1"}, {"core", "1\\..\\2"},
+        {"core", "../../1"}, {"core", "1\\..\\2"}, {"core", ":1"},
+        {"c:", "1"},         {"core", "1:stream"},
     };
     for (const auto &pair : unsafe) {
         SCOPED_TRACE((pair[0] + QLatin1Char('@') + pair[1]).toStdString());

@@ -117,6 +117,7 @@ TEST(VariantToJson, WritesEachTypeCompactly) {
         {QVariant(1e20), "1e+20"},
         {QVariant(1.5e-7), "1.5e-07"},
         {QVariant(2.5f), "2.5"},
+        {QVariant(-0.0), "0"}, // "-0" would read back as the integer 0
         {QVariant(std::numeric_limits<double>::quiet_NaN()), "null"},
         {QVariant(std::numeric_limits<double>::infinity()), "null"},
         {QVariant(QChar(u'7')), "7"},
