@@ -3,9 +3,9 @@
 #include "app/mode_verbs.h"
 #include "app/resolvers.h"
 #include "base/command_line.h"
+#include "platform/executable.h"
 #include "stat/run_exit_code.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -22,10 +22,8 @@ const std::array<Resolver, 4> kResolvers = {resolveVerb, resolvePendingUpdate, r
 
 } // namespace
 
-int runEntry(int argc, char **argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QFile::decodeName(argv[i]);
+int runEntry() {
+    const QStringList arguments = platform::processArguments();
 
     RunFunction run = nullptr;
     for (Resolver resolver : kResolvers) {
@@ -36,9 +34,12 @@ int runEntry(int argc, char **argv) {
     if (run == nullptr)
         run = runInstallMode;
 
-    // There is no raw command line on this system: the tail is rebuilt from the
+    // Where the system keeps no raw command line, the tail is rebuilt from the
     // arguments so that splitting it gives them back.
-    const std::u16string tail = joinCommandLine(QString(), arguments.mid(1)).toStdU16String();
+    QString tailText = platform::commandLineTail();
+    if (tailText.isNull())
+        tailText = joinCommandLine(QString(), arguments.mid(1));
+    const std::u16string tail = tailText.toStdU16String();
     const int exitCode = run(tail.c_str());
     // Exit-time shutdown of the statistics sender may have to end the process
     // itself; it then ends it with this run's code, never with a made-up success.

@@ -1,7 +1,9 @@
 #include "app/entry.h"
 #include "i18n/string_table_check.h"
 
-int main(int argc, char **argv) {
+// The arguments come from the system itself: the vector here may have been
+// narrowed through a code page.
+int main() {
     checkStringTables();
-    return runEntry(argc, argv);
+    return runEntry();
 }

@@ -3,6 +3,7 @@
 #include "wrenkit.h"
 
 #include "i18n/string_table.h"
+#include "platform/module_start.h"
 
 #include <cstring>
 
@@ -14,11 +15,13 @@ QString textOf(const char16_t *key) {
 
 } // namespace
 
-extern "C" WRENKIT_EXPORT int getNativeMessageLen(const char16_t *key) {
+extern "C" WRENKIT_EXPORT int WRENKIT_CALL getNativeMessageLen(const char16_t *key) {
+    platform::ensureModuleStarted();
     return textOf(key).size();
 }
 
-extern "C" WRENKIT_EXPORT int getNativeMessage(const char16_t *key, char16_t *buffer, int count) {
+extern "C" WRENKIT_EXPORT int WRENKIT_CALL getNativeMessage(const char16_t *key, char16_t *buffer, int count) {
+    platform::ensureModuleStarted();
     const QString text = textOf(key);
     if (buffer == nullptr || count < 1)
         return text.size();

@@ -3,6 +3,7 @@
 #include "base/debug_settings.h"
 #include "net/connectivity_probe.h"
 #include "net/shared_proxy.h"
+#include "platform/module_start.h"
 #include "wrenkit.h"
 #include "wrenkit_config.h"
 
@@ -66,6 +67,7 @@ int checkConnectivity(const QUrl &testUrl, const QByteArray &expectedDigest, int
     return result;
 }
 
-extern "C" WRENKIT_EXPORT int checkConnective(void) {
+extern "C" WRENKIT_EXPORT int WRENKIT_CALL checkConnective(void) {
+    platform::ensureModuleStarted();
     return checkConnectivity(connectivityTestUrl(), connectivityTestDigest());
 }

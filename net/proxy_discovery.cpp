@@ -1,47 +1,11 @@
 #include "net/proxy_discovery.h"
 
-#include <proxy.h>
+#include "platform/system_proxy.h"
 
-#include <memory>
-
-namespace {
-
-struct ProxyFactoryDeleter {
-    void operator()(pxProxyFactory *factory) const { px_proxy_factory_free(factory); }
-};
-
-struct ProxyListDeleter {
-    void operator()(char **proxies) const { px_proxy_factory_free_proxies(proxies); }
-};
-
-} // namespace
-
-QStringList proxyForUrl(const QUrl &url) {
-    // A fresh factory per question: the settings (environment, desktop) are
-    // read anew, and a check runs rarely enough that the cost does not matter.
-    std::unique_ptr<pxProxyFactory, ProxyFactoryDeleter> factory(px_proxy_factory_new());
-    if (!factory)
-        return QStringList();
-    const QByteArray text = url.toString().toUtf8();
-    std::unique_ptr<char *, ProxyListDeleter> proxies(
-        px_proxy_factory_get_proxies(factory.get(), text.constData()));
-    QStringList result;
-    if (!proxies)
-        return result;
-    for (char **entry = proxies.get(); *entry; ++entry)
-        result << QString::fromUtf8(*entry);
-    return result;
-}
+#include <QStringList>
 
 QString discoverProxy(const QUrl &url) {
-    const QStringList proxies = proxyForUrl(url);
-    if (proxies.isEmpty())
-        return QString();
-    // libcurl takes a single proxy, so the first choice of the settings is it.
-    const QString first = proxies.first();
-    if (first.startsWith(QLatin1String("direct://"), Qt::CaseInsensitive))
-        return QString();
-    return first;
+    return normalizeProxyList(platform::systemProxyList(url));
 }
 
 QString normalizeProxyList(const QString &list) {

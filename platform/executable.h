@@ -20,6 +20,12 @@ QString executablePath();
 /// separator. Any thread; does not block.
 QString executableDirectory();
 
+/// The command line this process was started with, without the program name,
+/// exactly as the system keeps it; a null QString on systems that keep only
+/// the argument vector (the caller then rebuilds a tail from
+/// processArguments()). Any thread; does not block.
+QString commandLineTail();
+
 /// The argument vector this process was started with, program path first,
 /// decoded from the system's file-name encoding. Any thread; does not block.
 QStringList processArguments();

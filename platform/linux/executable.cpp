@@ -25,6 +25,11 @@ QString executableDirectory() {
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
+QString commandLineTail() {
+    // The kernel hands a process its argument vector only.
+    return QString();
+}
+
 QStringList processArguments() {
     QFile file(QStringLiteral("/proc/self/cmdline"));
     if (!file.open(QIODevice::ReadOnly))

@@ -39,6 +39,28 @@ QString executableDirectory() {
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
+QString commandLineTail() {
+    // The program name ends at its closing quote when it starts with one, else
+    // at the first blank; the blanks after it are not part of the tail. This is
+    // what the C runtime hands a GUI program's WinMain.
+    const wchar_t *text = GetCommandLineW();
+    if (!text)
+        return QString(QLatin1String(""));
+    if (*text == L'"') {
+        ++text;
+        while (*text && *text != L'"')
+            ++text;
+        if (*text == L'"')
+            ++text;
+    } else {
+        while (*text && *text != L' ' && *text != L'\t')
+            ++text;
+    }
+    while (*text == L' ' || *text == L'\t')
+        ++text;
+    return win32::fromWide(text);
+}
+
 QStringList processArguments() {
     // Split from the raw command line by the system's own rule; argv may have
     // been narrowed through the ANSI code page.

@@ -36,7 +36,7 @@ void noteArguments(int argc, char **argv) {
 int main(int argc, char **argv) {
     if (argc > 1 && std::strcmp(argv[1], "createDirectory") == 0) {
         noteArguments(argc, argv);
-        return runEntry(argc, argv);
+        return runEntry();
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     sandbox = new testsupport::SandboxHome;

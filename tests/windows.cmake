@@ -1,0 +1,41 @@
+# The Windows test build: the tests whose code has no tie to one system, built
+# as one Windows gtest program and run under Wine through the toolchain's
+# emulator (cmake/wine-run.sh gives every run a fresh Wine prefix unless
+# WINEPREFIX names one). The tests that drive Linux processes, servers or
+# windows stay in the Linux build.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+add_library(wrenkit_testsupport STATIC
+  support/sandbox.cpp
+  support/progress_recorder.cpp)
+target_link_libraries(wrenkit_testsupport PUBLIC wrenkit_program GTest::gtest GTest::gmock Qt5::Core)
+target_compile_options(wrenkit_testsupport PRIVATE ${WRENKIT_WARNINGS})
+target_compile_definitions(wrenkit_testsupport PUBLIC
+  WRENKIT_TOOL_PATH="$<TARGET_FILE:wrenkit_tool>"
+  WRENKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+  WRENKIT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+set(WRENKIT_PORTABLE_TESTS
+  app/command_line_test.cpp
+  app/run_options_test.cpp
+  bootstrap/version_rules_test.cpp
+  bootstrap/version_manifest_test.cpp
+  bootstrap/manifest_signature_test.cpp
+  i18n/json_variant_test.cpp
+  i18n/string_table_test.cpp
+  log/log_record_test.cpp
+  net/proxy_discovery_test.cpp
+  package/archive_entry_check_test.cpp
+  package/transfer_format_test.cpp
+  res/png_decode_test.cpp
+  res/resource_test.cpp
+  stat/event_url_test.cpp
+  ui/compositing_test.cpp
+  ui/install_path_rules_test.cpp)
+add_executable(tests_portable ${WRENKIT_PORTABLE_TESTS} support/test_main.cpp)
+target_compile_options(tests_portable PRIVATE ${WRENKIT_WARNINGS})
+target_link_libraries(tests_portable PRIVATE wrenkit_testsupport)
+target_link_options(tests_portable PRIVATE -static -static-libgcc -static-libstdc++)
+add_test(NAME WindowsPortableTests COMMAND tests_portable)
+set_tests_properties(WindowsPortableTests PROPERTIES TIMEOUT 600)
