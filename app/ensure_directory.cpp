@@ -1,21 +1,20 @@
 #include "app/ensure_directory.h"
 
 #include "platform/file_access.h"
+#include "platform/path_syntax.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
 
-bool exists(const QString &path) {
-    return QFileInfo::exists(path);
-}
-
-QString parentOf(const QString &path) {
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
+// The folder that holds `path` ("/"-separated, clean), never climbing above
+// the root of `rootLength` characters; empty for the root itself.
+QString parentOf(const QString &path, int rootLength) {
+    if (path.size() <= rootLength)
         return QString();
-    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < rootLength ? path.left(rootLength) : path.left(slash);
 }
 
 } // namespace
@@ -26,17 +25,21 @@ bool ensureDirectory(const QString &path) {
     const QString target = QDir::cleanPath(path);
     if (QFileInfo(target).isDir())
         return true;
+    const int rootLength = platform::pathRootLength(target);
+    if (rootLength == 0)
+        return false;
 
     // Find the highest missing level: the one whose parent exists.
     QString highest = target;
-    while (!highest.isEmpty() && !exists(parentOf(highest))) {
-        const int slash = highest.lastIndexOf(QLatin1Char('/'));
-        highest = slash <= 0 ? QString() : highest.left(slash);
+    QString parent = parentOf(highest, rootLength);
+    while (!parent.isEmpty() && !QFileInfo::exists(parent)) {
+        highest = parent;
+        parent = parentOf(highest, rootLength);
     }
-    if (highest.isEmpty())
+    if (parent.isEmpty())
         return false;
-    const QString parent = parentOf(highest);
-    if (!QDir(parent).mkdir(QFileInfo(highest).fileName()))
+    const QString name = highest.mid(parent.endsWith(QLatin1Char('/')) ? parent.size() : parent.size() + 1);
+    if (!QDir(parent).mkdir(name))
         return false;
 
     // The entry goes on the highest new level before anything is created below
@@ -44,6 +47,6 @@ bool ensureDirectory(const QString &path) {
     const bool granted = platform::grantUsersFullAccess(highest);
     if (granted && QDir().mkpath(target))
         return true;
-    QDir(parent).rmdir(QFileInfo(highest).fileName());
+    QDir(parent).rmdir(name);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/executable.h"
 #include "platform/file_access.h"
+#include "platform/file_mode.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ bool copyReplacing(const QString &source, const QString &destination) {
     if (input.error() != QFileDevice::NoError || !copy.flush())
         return false;
     copy.close();
-    if (!copy.setPermissions(input.permissions()))
+    if (!platform::copyPermissions(source, copy))
         return false;
     if (!platform::moveReplacing(copy.fileName(), destination))
         return false;

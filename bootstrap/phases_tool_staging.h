@@ -11,12 +11,11 @@ enum class ToolStaging {
 };
 
 /// Puts the tool file `source` in place of `target`. The bytes are first copied
-/// to a temporary file beside the target (keeping the source's permissions, so
-/// the copy stays executable) and then moved over the target in one step, so the
-/// target is never seen half-written; this also replaces a running tool, whose
-/// process keeps the old file. When the target cannot be replaced (an immutable
-/// file, a read-only place), an older "<target>.pending" is deleted and the copy
-/// is moved there instead, to be swapped in by the tool's next start. After a
-/// successful replacement an older pending copy is deleted, since it would
-/// otherwise bring back an older tool. Blocks on disk; calling thread.
+/// to a temporary file beside the target (keeping the source's permission bits
+/// where the system has them, so the copy stays executable) and then moved over the target in one step, so
+/// the target is never seen half-written; this also replaces a running tool, whose process keeps the old
+/// file. When the target cannot be replaced (an immutable file, a read-only place), an older
+/// "<target>.pending" is deleted and the copy is moved there instead, to be swapped in by the tool's next
+/// start. After a successful replacement an older pending copy is deleted, since it would otherwise bring
+/// back an older tool. Blocks on disk; calling thread.
 ToolStaging stageTool(const QString &source, const QString &target);

@@ -2,26 +2,12 @@
 
 #include "bootstrap/contained_path.h"
 #include "platform/dynamic_library.h"
+#include "platform/environment.h"
 #include "platform/file_in_use.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-namespace {
-
-/// Puts `directory` in front of the list variable `name`, leaving no empty entry
-/// behind when the variable was empty (an empty entry would mean "the current
-/// directory" to whoever reads the list).
-void prependToListVariable(const char *name, const QString &directory) {
-    const QByteArray previous = qgetenv(name);
-    QByteArray value = QFile::encodeName(QDir::toNativeSeparators(directory));
-    if (!previous.isEmpty())
-        value += QDir::listSeparator().toLatin1() + previous;
-    qputenv(name, value);
-}
-
-} // namespace
 
 CVersion::CVersion(const QString &rootDirectory, ProgressListener *listener, const QString &version)
     : root_(rootDirectory),
@@ -80,13 +66,16 @@ RunFunction CVersion::entryPoint() {
         return nullptr; // `library` unloads itself
     }
 
-    prependToListVariable("PATH", directory);
-    // The loader reads LD_LIBRARY_PATH when a program starts, so this reaches
-    // only the programs the product starts: they find its libraries first.
-    const QString libraryDirectory = QFileInfo(libraryPath).absolutePath();
-    if (libraryDirectory != directory)
-        prependToListVariable("LD_LIBRARY_PATH", libraryDirectory);
-    prependToListVariable("LD_LIBRARY_PATH", directory);
+    platform::prependToListVariable("PATH", directory);
+    // Programs the product starts find its libraries first. Where the loader
+    // searches PATH itself, the front of PATH already does that.
+    const char *librarySearch = platform::librarySearchVariable();
+    if (qstrcmp(librarySearch, "PATH") != 0) {
+        const QString libraryDirectory = QFileInfo(libraryPath).absolutePath();
+        if (libraryDirectory != directory)
+            platform::prependToListVariable(librarySearch, libraryDirectory);
+        platform::prependToListVariable(librarySearch, directory);
+    }
     library.release();
     return reinterpret_cast<RunFunction>(address);
 }

@@ -39,13 +39,15 @@ QByteArray LogRecord::sourceBaseName(const char *sourcePath) {
     return path.mid(separator + 1);
 }
 
-QByteArray LogRecord::formatLine() const {
+QByteArray LogRecord::formatLine(const char *lineEnd) const {
     char threadColumn[32];
     const int length = std::snprintf(threadColumn, sizeof threadColumn, " [%5u] :", threadId);
     QByteArray line = time.stamp();
     line.append(threadColumn, qBound(0, length, static_cast<int>(sizeof threadColumn) - 1));
     line.append(text.toUtf8());
     line.append('\n');
+    if (qstrcmp(lineEnd, "\n") != 0)
+        line.replace('\n', lineEnd);
     return line;
 }
 

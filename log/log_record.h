@@ -33,8 +33,9 @@ struct LogRecord {
     static QByteArray sourceBaseName(const char *sourcePath);
 
     /// The line as it goes into the file: time stamp, " [%5u] :", the text in
-    /// UTF-8 and a line feed.
-    QByteArray formatLine() const;
+    /// UTF-8 and a line end, with every line feed (those inside the text too)
+    /// written as `lineEnd`, the way a text-mode stream would write them.
+    QByteArray formatLine(const char *lineEnd) const;
 };
 
 } // namespace Tessel

@@ -1,6 +1,6 @@
 #include "log/log_writer.h"
 
-#include <QFile>
+#include "platform/native_path.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +15,8 @@ const char kBannerText[] =
     "\n##################################################################################"
     " start log";
 
-void writeRecord(std::ofstream &stream, const LogRecord &record) {
-    const QByteArray line = record.formatLine();
+void writeRecord(std::ofstream &stream, const LogRecord &record, const char *lineEnd) {
+    const QByteArray line = record.formatLine(lineEnd);
     // A failed write (a full disk, say) must not silence the rest of the run.
     if (stream.is_open())
         stream.clear();
@@ -26,15 +26,15 @@ void writeRecord(std::ofstream &stream, const LogRecord &record) {
 
 // Appending (not truncating) also after a rotation: should the rename have
 // failed, the old log stays intact and the next batch tries again.
-std::ofstream openForAppend(const std::string &path) {
+std::ofstream openForAppend(const std::filesystem::path &path) {
     return std::ofstream(path, std::ios::out | std::ios::app | std::ios::binary);
 }
 
 } // namespace
 
-LogWriter::LogWriter(const QString &path)
-    : path_(path), nativePath_(QFile::encodeName(path).toStdString()),
-      nativeBackupPath_(QFile::encodeName(backupPath()).toStdString()) {
+LogWriter::LogWriter(const QString &path, const char *lineEnd)
+    : path_(path), lineEnd_(lineEnd), nativePath_(platform::nativeFilesystemPath(path)),
+      nativeBackupPath_(platform::nativeFilesystemPath(backupPath())) {
     thread_ = std::thread([this] { run(); });
     post("Init", "log\\log", "Tessel::Logger::start", 95, QString::fromLatin1(kBannerText));
 }
@@ -83,7 +83,7 @@ void LogWriter::run() {
             finishing = stopping_;
         }
         for (const auto &record : batch)
-            writeRecord(stream, *record);
+            writeRecord(stream, *record, lineEnd_);
         if (finishing)
             continue;
         const std::streamoff position = stream.is_open() ? static_cast<std::streamoff>(stream.tellp()) : -1;
@@ -94,7 +94,7 @@ void LogWriter::run() {
         }
     }
 
-    const QByteArray closing = LogTime::now().stamp() + " End...\n";
+    const QByteArray closing = LogTime::now().stamp() + " End..." + lineEnd_;
     if (stream.is_open())
         stream.clear();
     stream.write(closing.constData(), closing.size());

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "log/log_record.h"
+#include "platform/line_end.h"
 
 #include <QString>
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,8 +28,9 @@ class LogWriter {
 
     /// Starts the writer thread on `path` (its folder must exist; if the file
     /// cannot be opened every write fails silently) and queues the banner
-    /// stamped with the calling thread.
-    explicit LogWriter(const QString &path);
+    /// stamped with the calling thread. Every line feed reaches the file as
+    /// `lineEnd`.
+    explicit LogWriter(const QString &path, const char *lineEnd = platform::nativeLineEnd());
     /// Same as stop().
     ~LogWriter();
     LogWriter(const LogWriter &) = delete;
@@ -54,10 +57,11 @@ class LogWriter {
     void rotate();
 
     const QString path_;
+    const char *const lineEnd_;
     // Native spellings of the paths, made once so the writer thread needs no
     // Qt services, which may already be torn down when it finishes at exit.
-    const std::string nativePath_;
-    const std::string nativeBackupPath_;
+    const std::filesystem::path nativePath_;
+    const std::filesystem::path nativeBackupPath_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

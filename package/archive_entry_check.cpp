@@ -11,6 +11,41 @@ bool isDriveLetterPrefix(const QString &path) {
            path.at(0).unicode() < 128;
 }
 
+// Whether `name` (one component) is one of the devices Windows opens instead of
+// a file of that name. The device wins whatever follows the first dot, and
+// blanks before that dot are dropped too ("nul .txt").
+bool isWindowsDeviceName(const QString &name) {
+    QString base = name.left(name.indexOf(QLatin1Char('.'))).toUpper();
+    while (base.endsWith(QLatin1Char(' ')))
+        base.chop(1);
+    static const QStringList plain = {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                      QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    if (plain.contains(base))
+        return true;
+    if (base.size() != 4 || !(base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
+        return false;
+    // The superscript digits count as port numbers too.
+    const QChar digit = base.at(3);
+    return (digit >= QLatin1Char('0') && digit <= QLatin1Char('9')) || digit == QChar(0x00B9) ||
+           digit == QChar(0x00B2) || digit == QChar(0x00B3);
+}
+
+// Why Windows would not create a file called `name`, or empty when it would.
+QString windowsNameProblem(const QString &name) {
+    if (name.contains(QLatin1Char(':')))
+        return QStringLiteral("a \":\" in a name (an alternate data stream)");
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || QStringLiteral("<>\"|?*").contains(c))
+            return QStringLiteral("a character Windows does not allow in names");
+    }
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("a name ending in a dot or a space");
+    if (isWindowsDeviceName(name))
+        return QStringLiteral("the device name \"%1\"").arg(name);
+    return QString();
+}
+
 CheckedEntry refused(const QString &path, const QString &why) {
     CheckedEntry result;
     result.kind = CheckedEntry::Kind::Refused;
@@ -20,7 +55,8 @@ CheckedEntry refused(const QString &path, const QString &why) {
 
 } // namespace
 
-bool splitEntryPath(const QString &path, QStringList *components, QString *reason) {
+bool splitEntryPath(const QString &path, QStringList *components, QString *reason,
+                    platform::PathSyntax syntax) {
     components->clear();
     if (path.isEmpty()) {
         *reason = QStringLiteral("empty path");
@@ -44,12 +80,20 @@ bool splitEntryPath(const QString &path, QStringList *components, QString *reaso
             components->clear();
             return false;
         }
+        if (syntax == platform::PathSyntax::Windows) {
+            const QString problem = windowsNameProblem(part);
+            if (!problem.isEmpty()) {
+                *reason = problem;
+                components->clear();
+                return false;
+            }
+        }
         components->append(part);
     }
     return true;
 }
 
-CheckedEntry checkArchiveEntry(archive_entry *entry) {
+CheckedEntry checkArchiveEntry(archive_entry *entry, platform::PathSyntax syntax) {
     const char *utf8 = archive_entry_pathname_utf8(entry);
     if (utf8 == nullptr)
         return refused(QString(), QStringLiteral("the name cannot be read"));
@@ -75,7 +119,7 @@ CheckedEntry checkArchiveEntry(archive_entry *entry) {
     }
 
     QString why;
-    if (!splitEntryPath(path, &result.components, &why))
+    if (!splitEntryPath(path, &result.components, &why, syntax))
         return refused(path, why);
     if (result.kind == CheckedEntry::Kind::File && result.components.isEmpty())
         return refused(path, QStringLiteral("a file without a name"));

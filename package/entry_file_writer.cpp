@@ -1,5 +1,7 @@
 #include "package/entry_file_writer.h"
 
+#include "platform/file_mode.h"
+
 #include <QFile>
 
 EntryFileWriter::EntryFileWriter(qint64 declaredSize, qint64 *budget)
@@ -52,20 +54,7 @@ bool EntryFileWriter::finish(bool executable) {
     if (!file.flush())
         return failAndDiscard(QStringLiteral("cannot write: %1").arg(file.errorString()));
 
-    QFileDevice::Permissions permissions = file.permissions();
-    const QFileDevice::Permissions execute =
-        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    if (executable) {
-        // Executable by whoever may read it, as an installed program should be.
-        permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser;
-        if (permissions & QFileDevice::ReadGroup)
-            permissions |= QFileDevice::ExeGroup;
-        if (permissions & QFileDevice::ReadOther)
-            permissions |= QFileDevice::ExeOther;
-    } else {
-        permissions &= ~execute;
-    }
-    if (permissions != file.permissions() && !file.setPermissions(permissions))
+    if (!platform::setExecutable(file, executable))
         return failAndDiscard(QStringLiteral("cannot set the permissions of \"%1\"").arg(path_));
     if (!replacement_.commit()) {
         error_ = QStringLiteral("\"%1\": %2").arg(path_, replacement_.errorString());

@@ -34,8 +34,9 @@ class EntryFileWriter {
     /// past the declared size or the budget, or the write fails (disk full).
     bool write(qint64 offset, const char *data, qint64 size);
     /// Ends the entry after the last block: checks that the declared size was
-    /// reached and that the data reached the disk, sets the executable bits
-    /// when `executable`, and puts the file in place. False, with the data
+    /// reached and that the data reached the disk, sets or clears the
+    /// executable bits by `executable` where the system has them, and puts the
+    /// file in place. False, with the data
     /// dropped, on any failure.
     bool finish(bool executable);
     QString errorString() const { return error_; }

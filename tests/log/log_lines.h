@@ -2,6 +2,8 @@
 
 // Reading back what the logger wrote, for the log tests.
 
+#include "platform/line_end.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -51,11 +53,22 @@ inline QByteArray threadColumn(quint32 threadId) {
     return QByteArray(buffer);
 }
 
-/// The lines of `content`, split at line feeds; a final line feed adds no empty line.
-inline QList<QByteArray> lines(const QByteArray &content) {
-    QList<QByteArray> result = content.split('\n');
-    if (!result.isEmpty() && result.last().isEmpty())
-        result.removeLast();
+/// The lines of `content`, split at `lineEnd` exactly (so a line that ends
+/// otherwise stays joined to the next or keeps a stray "\r"); a final line end
+/// adds no empty line.
+inline QList<QByteArray> lines(const QByteArray &content, const char *lineEnd = platform::nativeLineEnd()) {
+    QList<QByteArray> result;
+    const QByteArray end(lineEnd);
+    int from = 0;
+    while (from < content.size()) {
+        const int at = content.indexOf(end, from);
+        if (at < 0) {
+            result.append(content.mid(from));
+            break;
+        }
+        result.append(content.mid(from, at - from));
+        from = at + end.size();
+    }
     return result;
 }
 

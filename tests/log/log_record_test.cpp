@@ -83,8 +83,17 @@ TEST(LogRecordTest, FormatsTimeThreadColumnAndUtf8Text) {
         record.time = time;
         record.threadId = c.threadId;
         record.text = c.text;
-        EXPECT_EQ(record.formatLine(), c.expected);
+        EXPECT_EQ(record.formatLine("\n"), c.expected);
+        // Where lines end in CR LF, every line feed becomes one.
+        QByteArray crlf = c.expected;
+        crlf.replace("\n", "\r\n");
+        EXPECT_EQ(record.formatLine("\r\n"), crlf);
     }
+    LogRecord banner;
+    banner.time = time;
+    banner.threadId = 1;
+    banner.text = QStringLiteral("\n## start log");
+    EXPECT_EQ(banner.formatLine("\r\n"), QByteArray("2019-03-07 05:04:09:007 [    1] :\r\n## start log\r\n"));
 
     time.year = 2024;
     time.month = 12;

@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/sandbox.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,7 +35,9 @@ bool makeFileOfSize(const QString &path, qint64 size, const QByteArray &head = Q
 // Length on disk of a record posted from this thread with `text`: stamps and the
 // thread column have a fixed width for a given thread.
 qint64 recordLength(const QString &text) {
-    return LogRecord::make("Install", "bootstrap\\product", "f", 1, text).formatLine().size();
+    return LogRecord::make("Install", "bootstrap\\product", "f", 1, text)
+        .formatLine(platform::nativeLineEnd())
+        .size();
 }
 
 qint64 bannerLength() {
@@ -44,41 +47,49 @@ qint64 bannerLength() {
 } // namespace
 
 TEST(LogWriterTest, WritesBannerEntriesAndClosingLineInFormat) {
-    testsupport::ScopedTempDir dir;
-    const QString path = dir.filePath(QStringLiteral("WrenkitInstall.log"));
-    {
-        LogWriter writer(path);
-        EXPECT_EQ(writer.path(), path);
-        EXPECT_EQ(writer.backupPath(), path + QStringLiteral(".bak"));
-        writer.post("Install", "bootstrap\\product", "CProduct::install", 10, QString());
-        writer.post("Install", "bootstrap\\product", "CProduct::install", 11,
-                    QStringLiteral("hello %1").arg(5));
+    // Linux ends lines with a line feed, Windows with carriage return and line
+    // feed; either writer runs here.
+    for (const char *lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd[0] == '\r' ? "CR LF" : "LF");
+        testsupport::ScopedTempDir dir;
+        const QString path = dir.filePath(QStringLiteral("WrenkitInstall.log"));
+        {
+            LogWriter writer(path, lineEnd);
+            EXPECT_EQ(writer.path(), path);
+            EXPECT_EQ(writer.backupPath(), path + QStringLiteral(".bak"));
+            writer.post("Install", "bootstrap\\product", "CProduct::install", 10, QString());
+            writer.post("Install", "bootstrap\\product", "CProduct::install", 11,
+                        QStringLiteral("hello %1").arg(5));
+        }
+        const QByteArray content = testsupport::readFile(path);
+        // Every line feed, the one inside the banner's text too, ends a line
+        // the same way.
+        EXPECT_EQ(content.count('\n'), content.count(lineEnd)) << content.constData();
+        EXPECT_EQ(content.count('\r'), content.count("\r\n"));
+        ASSERT_TRUE(content.endsWith(lineEnd));
+        const QList<QByteArray> lines = logtest::lines(content, lineEnd);
+        ASSERT_EQ(lines.size(), 5) << content.constData();
+
+        const QByteArray ownColumn = logtest::threadColumn(platform::currentThreadId());
+        const logtest::Line start = logtest::parse(lines[0]);
+        ASSERT_TRUE(start.ok) << lines[0].constData();
+        EXPECT_EQ(start.threadColumn, ownColumn);
+        EXPECT_TRUE(start.text.isEmpty()) << "the banner text begins with its own line feed";
+        EXPECT_EQ(lines[1], logtest::bannerHashes());
+
+        const logtest::Line empty = logtest::parse(lines[2]);
+        ASSERT_TRUE(empty.ok) << lines[2].constData();
+        EXPECT_EQ(empty.threadColumn, ownColumn);
+        EXPECT_EQ(empty.text, QByteArray());
+
+        const logtest::Line hello = logtest::parse(lines[3]);
+        ASSERT_TRUE(hello.ok) << lines[3].constData();
+        EXPECT_EQ(hello.threadColumn, ownColumn);
+        EXPECT_EQ(hello.text, QByteArray("hello 5"));
+        EXPECT_LE(start.stamp, hello.stamp);
+
+        EXPECT_TRUE(logtest::isClosingLine(lines[4])) << lines[4].constData();
     }
-    const QByteArray content = testsupport::readFile(path);
-    EXPECT_FALSE(content.contains('\r'));
-    ASSERT_TRUE(content.endsWith('\n'));
-    const QList<QByteArray> lines = logtest::lines(content);
-    ASSERT_EQ(lines.size(), 5) << content.constData();
-
-    const QByteArray ownColumn = logtest::threadColumn(platform::currentThreadId());
-    const logtest::Line start = logtest::parse(lines[0]);
-    ASSERT_TRUE(start.ok) << lines[0].constData();
-    EXPECT_EQ(start.threadColumn, ownColumn);
-    EXPECT_TRUE(start.text.isEmpty()) << "the banner text begins with its own line feed";
-    EXPECT_EQ(lines[1], logtest::bannerHashes());
-
-    const logtest::Line empty = logtest::parse(lines[2]);
-    ASSERT_TRUE(empty.ok) << lines[2].constData();
-    EXPECT_EQ(empty.threadColumn, ownColumn);
-    EXPECT_EQ(empty.text, QByteArray());
-
-    const logtest::Line hello = logtest::parse(lines[3]);
-    ASSERT_TRUE(hello.ok) << lines[3].constData();
-    EXPECT_EQ(hello.threadColumn, ownColumn);
-    EXPECT_EQ(hello.text, QByteArray("hello 5"));
-    EXPECT_LE(start.stamp, hello.stamp);
-
-    EXPECT_TRUE(logtest::isClosingLine(lines[4])) << lines[4].constData();
 }
 
 TEST(LogWriterTest, WritesNonAsciiTextAsUtf8WithoutByteOrderMark) {
@@ -166,7 +177,7 @@ TEST(LogWriterTest, EntriesPostedAfterStopAreDropped) {
     writer.post("Install", "bootstrap\\product", "f", 2, QStringLiteral("after"));
     writer.stop();
     EXPECT_EQ(testsupport::readFile(path), afterStop);
-    EXPECT_TRUE(afterStop.contains(":before\n"));
+    EXPECT_TRUE(afterStop.contains(QByteArray(":before") + platform::nativeLineEnd()));
     EXPECT_FALSE(afterStop.contains("after"));
     EXPECT_TRUE(logtest::isClosingLine(logtest::lines(afterStop).last()));
 }
@@ -174,7 +185,7 @@ TEST(LogWriterTest, EntriesPostedAfterStopAreDropped) {
 TEST(LogWriterTest, AppendsToTheExistingLog) {
     testsupport::ScopedTempDir dir;
     const QString path = dir.filePath(QStringLiteral("WrenkitInstall.log"));
-    ASSERT_TRUE(testsupport::writeFile(path, "earlier run\n"));
+    ASSERT_TRUE(testsupport::writeFile(path, QByteArray("earlier run") + platform::nativeLineEnd()));
     {
         LogWriter writer(path);
         writer.post("Install", "bootstrap\\product", "f", 1, QStringLiteral("this run"));
@@ -244,11 +255,11 @@ TEST(LogWriterTest, RotatesOnlyAboveTheLimitAtTheEndOfTheBatch) {
         if (excess == 0) {
             // Kept at the limit; the second batch pushed it over and rotated it.
             EXPECT_EQ(bak.size(), LogWriter::kRotateAboveBytes + recordLength(secondText));
-            EXPECT_TRUE(bak.endsWith(":" + secondText.toUtf8() + "\n"));
+            EXPECT_TRUE(bak.endsWith(":" + secondText.toUtf8() + platform::nativeLineEnd()));
             ASSERT_EQ(logLines.size(), 1) << log.constData();
         } else {
             EXPECT_EQ(bak.size(), LogWriter::kRotateAboveBytes + 1);
-            EXPECT_TRUE(bak.endsWith(":" + firstText.toUtf8() + "\n"));
+            EXPECT_TRUE(bak.endsWith(":" + firstText.toUtf8() + platform::nativeLineEnd()));
             ASSERT_EQ(logLines.size(), 2) << log.constData();
             EXPECT_EQ(logtest::parse(logLines[0]).text, secondText.toUtf8());
         }
@@ -260,10 +271,31 @@ TEST(LogWriterTest, RotatesAtStopWhenTheClosingLinePassesTheLimit) {
     testsupport::ScopedTempDir dir;
     const QString path = dir.filePath(QStringLiteral("WrenkitInstall.log"));
     const QString backup = path + QStringLiteral(".bak");
-    const qint64 closingLength = 31; // stamp, " End..." and the line feed
+    const qint64 closingLength = 30 + qstrlen(platform::nativeLineEnd()); // stamp, " End..." and the line end
     ASSERT_TRUE(makeFileOfSize(path, LogWriter::kRotateAboveBytes - bannerLength() - closingLength + 1));
     { LogWriter writer(path); }
     EXPECT_FALSE(QFileInfo::exists(path));
     ASSERT_EQ(fileSize(backup), LogWriter::kRotateAboveBytes + 1);
     EXPECT_TRUE(logtest::isClosingLine(logtest::lines(testsupport::readFile(backup)).last()));
+}
+
+// Names outside the local 8-bit code page must reach the file system intact,
+// for the log and for its backup.
+TEST(LogWriterTest, WritesAndRotatesUnderAFolderWithANonAsciiName) {
+    testsupport::ScopedTempDir dir;
+    const QString folder = dir.filePath(QString::fromUtf8("журнал 日志"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/WrenkitInstall.log");
+    ASSERT_TRUE(makeFileOfSize(path, LogWriter::kRotateAboveBytes, "previous content"));
+    {
+        LogWriter writer(path);
+        writer.post("Install", "bootstrap\\product", "f", 1, QStringLiteral("after the limit"));
+        ASSERT_TRUE(testsupport::waitFor([&] { return fileSize(path + QStringLiteral(".bak")) > 0; }, 60000));
+        writer.post("Install", "bootstrap\\product", "f", 2, QStringLiteral("in the new log"));
+    }
+    EXPECT_TRUE(testsupport::readFile(path + QStringLiteral(".bak")).startsWith("previous content"));
+    const QByteArray log = testsupport::readFile(path);
+    EXPECT_TRUE(log.contains(":in the new log")) << log.constData();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("WrenkitInstall.log"), QStringLiteral("WrenkitInstall.log.bak")}));
 }

@@ -10,6 +10,8 @@
 
 namespace {
 
+using platform::PathSyntax;
+
 struct PathCase {
     const char *path;
     bool accepted;
@@ -20,19 +22,25 @@ void PrintTo(const PathCase &param, std::ostream *os) {
     *os << param.path;
 }
 
-class EntryPath : public testing::TestWithParam<PathCase> {};
-
-TEST_P(EntryPath, SplitsCleanPathsAndRefusesEscapes) {
-    const PathCase &param = GetParam();
+void expectSplit(const PathCase &param, PathSyntax syntax) {
     QStringList components;
     QString reason;
-    const bool accepted = splitEntryPath(QString::fromUtf8(param.path), &components, &reason);
+    const bool accepted = splitEntryPath(QString::fromUtf8(param.path), &components, &reason, syntax);
     EXPECT_EQ(param.accepted, accepted) << reason.toStdString();
     if (param.accepted) {
         EXPECT_EQ(QString::fromUtf8(param.components), components.join(QLatin1Char('|')));
     } else {
         EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(components.isEmpty());
     }
+}
+
+// Paths both systems judge alike.
+class EntryPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(EntryPath, SplitsCleanPathsAndRefusesEscapes) {
+    expectSplit(GetParam(), PathSyntax::Posix);
+    expectSplit(GetParam(), PathSyntax::Windows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,11 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"./docs//guide/", true, "docs|guide"},
                     PathCase{"a\\b\\c.txt", true, "a|b|c.txt"}, PathCase{"..data/x..y", true, "..data|x..y"},
                     PathCase{".", true, ""}, PathCase{"données/ファイル", true, "données|ファイル"},
-                    PathCase{"", false, ""}, PathCase{"..", false, ""}, PathCase{"../x", false, ""},
-                    PathCase{"a/../../x", false, ""}, PathCase{"a/b/..", false, ""},
-                    PathCase{"a\\..\\..\\x", false, ""}, PathCase{"/etc/passwd", false, ""},
-                    PathCase{"\\\\server\\share\\x", false, ""}, PathCase{"C:/Windows/x.dll", false, ""},
-                    PathCase{"c:x.dll", false, ""}));
+                    PathCase{"console/connect.dll", true, "console|connect.dll"},
+                    PathCase{"com10/lpt/auxiliary.txt", true, "com10|lpt|auxiliary.txt"},
+                    PathCase{".hidden/.config", true, ".hidden|.config"}, PathCase{"", false, ""},
+                    PathCase{"..", false, ""}, PathCase{"../x", false, ""}, PathCase{"a/../../x", false, ""},
+                    PathCase{"a/b/..", false, ""}, PathCase{"a\\..\\..\\x", false, ""},
+                    PathCase{"/etc/passwd", false, ""}, PathCase{"\\\\server\\share\\x", false, ""},
+                    PathCase{"C:/Windows/x.dll", false, ""}, PathCase{"c:x.dll", false, ""}));
+
+// Names that only Windows reads as something else than a file of that name.
+class WindowsEntryName : public testing::TestWithParam<const char *> {};
+
+TEST_P(WindowsEntryName, IsRefusedOnlyUnderWindowsSyntax) {
+    const QString path = QString::fromUtf8(GetParam());
+    QStringList components;
+    QString reason;
+    EXPECT_TRUE(splitEntryPath(path, &components, &reason, PathSyntax::Posix)) << reason.toStdString();
+    EXPECT_FALSE(splitEntryPath(path, &components, &reason, PathSyntax::Windows));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(components.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsEntryName,
+    testing::Values("bin/app.dll:hidden", "notes.txt::$DATA", "dir/a:b/c", // alternate data streams
+                    "CON", "bin/nul", "Nul.txt", "docs/aux.tar.gz", "prn", "nul .txt", "COM1", "com9.log",
+                    "LPT1/x", "lpt0", "COM\u00B9", "conin$", "CONOUT$.txt", // devices, any case
+                    "bin/app.", "docs./x", "name ", ".. /x", "...", "a. ",  // trailing dots and blanks
+                    "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b", "tab\there"));
 
 struct EntryDeleter {
     void operator()(archive_entry *entry) const { archive_entry_free(entry); }

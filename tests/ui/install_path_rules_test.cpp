@@ -24,6 +24,8 @@ FreeSpaceQuery failing() {
 
 constexpr quint64 kMiB = 1048576;
 
+using platform::PathSyntax;
+
 } // namespace
 
 TEST(InstallPathRulesTest, ValidateInstallPathTable) {
@@ -57,35 +59,89 @@ TEST(InstallPathRulesTest, ValidateInstallPathTable) {
     };
     const FreeSpaceQuery plenty = answering(100000 * kMiB);
     for (const Case &c : cases)
-        EXPECT_EQ(validateInstallPath(QString::fromUtf8(c.path), plenty), c.expected) << c.path;
+        EXPECT_EQ(validateInstallPath(QString::fromUtf8(c.path), plenty, PathSyntax::Posix), c.expected)
+            << c.path;
+}
+
+TEST(InstallPathRulesTest, ValidateInstallPathTableWindows) {
+    struct Case {
+        const char *path;
+        int expected;
+    };
+    const Case cases[] = {
+        {"C:\\Users\\u\\AppData\\Roaming\\wrenkit", InstallPathValid},
+        {"d:\\wrenkit", InstallPathValid},
+        {"C:\\", InstallPathValid},
+        {"  C:\\Program Files\\wrenkit  ", InstallPathValid},
+        {"C:/Program Files/wrenkit", InstallPathValid}, // "/" as Qt's dialogs write it
+        {"C:\\games\\", InstallPathValid},              // the last name is never checked
+        {"C:\\a\\   \\b", InstallPathValid},            // a name of only blanks is still a name
+        {"wrenkit", InstallPathNoDisk},                 // a bare folder name has no drive root
+        {"C:wrenkit", InstallPathNoDisk},               // relative to the drive's current folder
+        {"C:", InstallPathNoDisk},
+        {"\\\\server\\share\\wrenkit", InstallPathNoDisk},
+        {"\\wrenkit", InstallPathNoDisk},
+        {"1:\\wrenkit", InstallPathNoDisk},
+        {"/opt/wrenkit", InstallPathNoDisk},
+        {"", InstallPathNoDisk},
+        {"C:\\wren?kit", InstallPathBadCharacter},
+        {"C:\\a:b", InstallPathBadCharacter}, // a colon after the root
+        {"C:\\a*b", InstallPathBadCharacter},
+        {"C:\\\"q\"", InstallPathBadCharacter},
+        {"C:\\<x>", InstallPathBadCharacter},
+        {"C:\\a|b", InstallPathBadCharacter},
+        {"C:\\games\\\\wrenkit", InstallPathEmptyName},
+        {"C:\\games//wrenkit", InstallPathEmptyName},
+        {"C:\\\\wrenkit", InstallPathEmptyName},
+        {"C:\\  \\wrenkit", InstallPathEmptyName},          // blanks after the root go before names are split
+        {"C:\\games\\\\wren?kit", InstallPathBadCharacter}, // characters are checked before names
+    };
+    const FreeSpaceQuery plenty = answering(100000 * kMiB);
+    for (const Case &c : cases)
+        EXPECT_EQ(validateInstallPath(QString::fromUtf8(c.path), plenty, PathSyntax::Windows), c.expected)
+            << c.path;
 }
 
 TEST(InstallPathRulesTest, AFileSystemThatCannotBeQueriedGivesTheDiskCode) {
-    EXPECT_EQ(validateInstallPath(QStringLiteral("/opt/wrenkit"), failing()), InstallPathNoDisk);
-    EXPECT_EQ(validateInstallPath(QStringLiteral("/opt/wrenkit"), FreeSpaceQuery()), InstallPathNoDisk);
-    // Asked with the path the check went on with: blanks dropped.
-    QString asked;
-    validateInstallPath(QStringLiteral("  /opt/wrenkit "), [&asked](const QString &path, quint64 *free) {
-        asked = path;
-        *free = 0;
-        return true;
-    });
-    EXPECT_EQ(asked, QStringLiteral("/opt/wrenkit"));
+    for (const PathSyntax syntax : {PathSyntax::Posix, PathSyntax::Windows}) {
+        const QString path =
+            syntax == PathSyntax::Posix ? QStringLiteral("/opt/wrenkit") : QStringLiteral("Q:\\wrenkit");
+        EXPECT_EQ(validateInstallPath(path, failing(), syntax), InstallPathNoDisk) << path.toStdString();
+        EXPECT_EQ(validateInstallPath(path, FreeSpaceQuery(), syntax), InstallPathNoDisk)
+            << path.toStdString();
+    }
 }
 
-TEST(InstallPathRulesTest, FreeMegabytesIsTheQueriedSpaceOfThePathAsTyped) {
-    QString asked;
-    const double megabytes =
-        freeMegabytes(QStringLiteral(" /opt/x "), [&asked](const QString &path, quint64 *free) {
+TEST(InstallPathRulesTest, TheFreeSpaceQueryIsAskedForThePathOrItsDriveRoot) {
+    struct Case {
+        PathSyntax syntax;
+        const char *typed;
+        const char *validateAsks;      // trimmed, separators made native
+        const char *freeMegabytesAsks; // as typed
+    };
+    const Case cases[] = {
+        {PathSyntax::Posix, "  /opt/wrenkit ", "/opt/wrenkit", "  /opt/wrenkit "},
+        {PathSyntax::Windows, " C:\\Games\\wrenkit ", "C:\\", " C:"},
+        {PathSyntax::Windows, "D:/Games/wrenkit", "D:\\", "D:/"},
+    };
+    for (const Case &c : cases) {
+        QString asked;
+        const FreeSpaceQuery recording = [&asked](const QString &path, quint64 *free) {
             asked = path;
             *free = 3 * kMiB + kMiB / 2;
             return true;
-        });
-    EXPECT_EQ(asked, QStringLiteral(" /opt/x "));
-    EXPECT_DOUBLE_EQ(megabytes, 3.5);
-    EXPECT_EQ(freeMegabytes(QStringLiteral("/opt/x"), failing()), 0.0);
+        };
+        const QString typed = QString::fromUtf8(c.typed);
+        validateInstallPath(typed, recording, c.syntax);
+        EXPECT_EQ(asked, QString::fromUtf8(c.validateAsks)) << c.typed;
+        asked.clear();
+        EXPECT_DOUBLE_EQ(freeMegabytes(typed, recording, c.syntax), 3.5) << c.typed;
+        EXPECT_EQ(asked, QString::fromUtf8(c.freeMegabytesAsks)) << c.typed;
+    }
+}
 
-    // The boundary the install button applies.
+TEST(InstallPathRulesTest, FreeMegabytesAgainstTheRequiredSpace) {
+    EXPECT_EQ(freeMegabytes(QStringLiteral("/opt/x"), failing()), 0.0);
     const quint64 justBelow = static_cast<quint64>(499.9 * kMiB);
     EXPECT_LT(freeMegabytes(QStringLiteral("/opt"), answering(justBelow)), kRequiredFreeMegabytes);
     EXPECT_GE(freeMegabytes(QStringLiteral("/opt"), answering(500 * kMiB)), kRequiredFreeMegabytes);
@@ -115,23 +171,56 @@ TEST(InstallPathRulesTest, AvailableBytesComeFromTheNearestExistingFolder) {
 }
 
 TEST(InstallPathRulesTest, BrowseKeepsOneWrenkitSuffix) {
-    EXPECT_EQ(browseStartFolder(QStringLiteral("/home/u/.local/share/wrenkit")),
-              QStringLiteral("/home/u/.local/share"));
-    EXPECT_EQ(browseStartFolder(QStringLiteral("/opt/Wrenkit")),
-              QStringLiteral("/opt/Wrenkit")); // case counts
-    EXPECT_EQ(browseStartFolder(QStringLiteral("/opt/mywrenkit")), QStringLiteral("/opt/mywrenkit"));
-    EXPECT_EQ(browseStartFolder(QStringLiteral("/wrenkit")), QString());
+    struct Case {
+        PathSyntax syntax;
+        const char *text;
+        const char *expected;
+    };
+    const Case starts[] = {
+        {PathSyntax::Posix, "/home/u/.local/share/wrenkit", "/home/u/.local/share"},
+        {PathSyntax::Posix, "/opt/Wrenkit", "/opt/Wrenkit"}, // case counts
+        {PathSyntax::Posix, "/opt/mywrenkit", "/opt/mywrenkit"},
+        {PathSyntax::Posix, "/wrenkit", ""},
+        {PathSyntax::Posix, "/opt\\wrenkit", "/opt\\wrenkit"}, // a backslash is part of a name here
+        {PathSyntax::Windows, "C:\\Users\\u\\AppData\\Roaming\\wrenkit", "C:\\Users\\u\\AppData\\Roaming"},
+        {PathSyntax::Windows, "C:/Games/wrenkit", "C:\\Games"},
+        {PathSyntax::Windows, "C:\\Games\\Wrenkit", "C:\\Games\\Wrenkit"},
+    };
+    for (const Case &c : starts)
+        EXPECT_EQ(browseStartFolder(QString::fromUtf8(c.text), c.syntax), QString::fromUtf8(c.expected))
+            << c.text;
 
-    EXPECT_EQ(folderWithSuffix(QStringLiteral("/opt")), QStringLiteral("/opt/wrenkit"));
-    EXPECT_EQ(folderWithSuffix(QStringLiteral("/")), QStringLiteral("/wrenkit"));
-    EXPECT_EQ(folderWithSuffix(QStringLiteral("/opt//a/./b/../")), QStringLiteral("/opt/a/wrenkit"));
-    // Picking again replaces the whole text, so the suffix never stacks.
-    EXPECT_EQ(folderWithSuffix(browseStartFolder(folderWithSuffix(QStringLiteral("/opt")))),
-              QStringLiteral("/opt/wrenkit"));
+    const Case picks[] = {
+        {PathSyntax::Posix, "/opt", "/opt/wrenkit"},
+        {PathSyntax::Posix, "/", "/wrenkit"},
+        {PathSyntax::Posix, "/opt//a/./b/../", "/opt/a/wrenkit"},
+        {PathSyntax::Windows, "C:\\", "C:\\wrenkit"},
+        {PathSyntax::Windows, "C:/Games", "C:\\Games\\wrenkit"},
+        {PathSyntax::Windows, "D:\\a\\\\.\\b\\..\\", "D:\\a\\wrenkit"},
+    };
+    for (const Case &c : picks) {
+        const QString picked = folderWithSuffix(QString::fromUtf8(c.text), c.syntax);
+        EXPECT_EQ(picked, QString::fromUtf8(c.expected)) << c.text;
+        // Picking again replaces the whole text, so the suffix never stacks.
+        EXPECT_EQ(folderWithSuffix(browseStartFolder(picked, c.syntax), c.syntax), picked) << c.text;
+    }
 }
 
 TEST(InstallPathRulesTest, TheDefaultFolderAndTheInstallRoot) {
-    EXPECT_EQ(defaultInstallPath(), platform::appDataLocation() + QStringLiteral("/wrenkit"));
-    EXPECT_EQ(installRootFromText(QStringLiteral("  /opt/wrenkit/  ")), QStringLiteral("/opt/wrenkit"));
-    EXPECT_EQ(installRootFromText(QStringLiteral("/opt/wrenkit")), QStringLiteral("/opt/wrenkit"));
+    EXPECT_EQ(defaultInstallPath(),
+              QDir::toNativeSeparators(platform::appDataLocation() + QStringLiteral("/wrenkit")));
+    struct Case {
+        PathSyntax syntax;
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {PathSyntax::Posix, "  /opt/wrenkit/  ", "/opt/wrenkit"},
+        {PathSyntax::Posix, "/opt/wrenkit", "/opt/wrenkit"},
+        {PathSyntax::Windows, "  C:\\Games\\wrenkit\\  ", "C:\\Games\\wrenkit"},
+        {PathSyntax::Windows, "C:/Games//wrenkit", "C:\\Games\\wrenkit"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(installRootFromText(QString::fromUtf8(c.text), c.syntax), QString::fromUtf8(c.expected))
+            << c.text;
 }
