@@ -14,7 +14,12 @@ bool isContainedRelativePath(const QString &relative) {
         return false;
     const QStringList components = path.split(QLatin1Char('/'));
     for (const QString &component : components) {
-        if (component == QLatin1String(".."))
+        // Windows drops trailing dots and blanks from a name, so ".. " or
+        // "..." climbs there just as ".." does. No real file is named so.
+        bool dotsAndBlanksOnly = true;
+        for (const QChar c : component)
+            dotsAndBlanksOnly = dotsAndBlanksOnly && (c == QLatin1Char('.') || c == QLatin1Char(' '));
+        if (dotsAndBlanksOnly && component.count(QLatin1Char('.')) >= 2)
             return false;
     }
     return true;

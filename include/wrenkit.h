@@ -3,8 +3,9 @@
 /* C interface for host programs: of libwrenkit.so on Linux, of Wrenkit.exe
  * itself on Windows (load it with LoadLibraryW and take the functions with
  * GetProcAddress, by name or by ordinal: checkConnective 1, getNativeMessage 2,
- * getNativeMessageLen 3). Every function uses the C calling convention, the
- * caller cleaning the stack. */
+ * getNativeMessageLen 3; keep it loaded until the process ends, since its
+ * exit-time clean-up belongs to the process). Every function uses the C
+ * calling convention, the caller cleaning the stack. */
 
 #if defined(_WIN32)
 #if defined(WRENKIT_BUILDING)

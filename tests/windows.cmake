@@ -19,14 +19,16 @@ target_compile_definitions(wrenkit_testsupport PUBLIC
 set(WRENKIT_PORTABLE_TESTS
   app/command_line_test.cpp
   app/run_options_test.cpp
+  bootstrap/contained_path_test.cpp
   bootstrap/version_rules_test.cpp
   bootstrap/version_manifest_test.cpp
   bootstrap/manifest_signature_test.cpp
   i18n/json_variant_test.cpp
   i18n/string_table_test.cpp
   log/log_record_test.cpp
-  net/proxy_discovery_test.cpp
   package/archive_entry_check_test.cpp
+  platform/environment_test.cpp
+  platform/path_syntax_test.cpp
   package/transfer_format_test.cpp
   res/png_decode_test.cpp
   res/resource_test.cpp
@@ -39,3 +41,18 @@ target_link_libraries(tests_portable PRIVATE wrenkit_testsupport)
 target_link_options(tests_portable PRIVATE -static -static-libgcc -static-libstdc++)
 add_test(NAME WindowsPortableTests COMMAND tests_portable)
 set_tests_properties(WindowsPortableTests PROPERTIES TIMEOUT 600)
+
+# Process-level runs of Wrenkit.exe under Wine: a host calling its exports, the
+# verbs and the launcher of an installed version (tests/windows/process_runs.sh).
+add_library(wrenkit_test_product SHARED windows/test_product.c)
+set_target_properties(wrenkit_test_product PROPERTIES PREFIX "" OUTPUT_NAME test_product)
+target_compile_options(wrenkit_test_product PRIVATE -Wall -Wextra)
+target_link_options(wrenkit_test_product PRIVATE -static-libgcc)
+add_executable(wrenkit_export_host windows/export_host.c)
+set_target_properties(wrenkit_export_host PROPERTIES OUTPUT_NAME export_host)
+target_compile_options(wrenkit_export_host PRIVATE -Wall -Wextra)
+target_link_options(wrenkit_export_host PRIVATE -municode -static-libgcc)
+add_test(NAME WindowsProcessRuns
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/process_runs.sh $<TARGET_FILE:wrenkit_tool>
+    $<TARGET_FILE:wrenkit_test_product> $<TARGET_FILE:wrenkit_export_host>)
+set_tests_properties(WindowsProcessRuns PROPERTIES TIMEOUT 600)
