@@ -31,8 +31,10 @@ bool showMessageBox(const QString &text, NativeWindow *owner) {
     if (!displayAvailable() || win32::windowSystemIsHeadless())
         return false;
     const std::wstring wide = text.toStdWString();
-    // A null caption makes the system show its default one.
-    return MessageBoxW(ownerWindow(owner), wide.c_str(), nullptr, MB_OK) != 0;
+    // A null caption makes the system show its default one. The answer is the
+    // button pressed; a box that could not be made answers 0, or -1 on Wine
+    // without a display.
+    return MessageBoxW(ownerWindow(owner), wide.c_str(), nullptr, MB_OK) > 0;
 }
 
 } // namespace platform
