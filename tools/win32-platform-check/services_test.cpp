@@ -573,6 +573,18 @@ class RecordingWindow {
     }
 };
 
+constexpr int kLoopTimedOut = -999;
+
+void CALLBACK endLostLoop(HWND, UINT, UINT_PTR, DWORD) {
+    PostQuitMessage(kLoopTimedOut);
+}
+
+/// Ends a loop whose quit got lost after ten seconds, so the test fails
+/// instead of hanging. Creates the thread's message queue when it has none.
+void guardLoop() {
+    SetTimer(nullptr, 0, 10000, endLostLoop);
+}
+
 // Each case runs on a thread of its own that never had a message queue, as the
 // program's UI thread is when the window system is set up.
 TEST(MessageLoop, QuitPostedBeforeTheLoopEndsItAfterTheMessagesPostedFirst) {
@@ -584,6 +596,7 @@ TEST(MessageLoop, QuitPostedBeforeTheLoopEndsItAfterTheMessagesPostedFirst) {
         ASSERT_TRUE(system.isReady());
         // Before anything else on this thread asked for its message queue.
         std::thread([] { platform::postQuit(-101); }).join();
+        guardLoop();
         first = platform::runMessageLoop();
 
         RecordingWindow window;
@@ -613,6 +626,7 @@ TEST(MessageLoop, QuitFromAnotherThreadWhileTheLoopRuns) {
                 worker = std::thread([] { platform::postQuit(3); });
         };
         std::thread([&] { PostMessageW(window.handle, WM_APP + 1, 0, 0); }).join();
+        guardLoop();
         code = platform::runMessageLoop();
         worker.join();
     });
@@ -670,7 +684,7 @@ struct MessageBoxCloser {
     std::thread worker;
 };
 
-TEST(MessageBox, ShowsTheTextUnderTheSystemCaptionUntilDismissedButNotInAHeadlessRun) {
+TEST(ModalMessageBox, ShowsTheTextUnderTheSystemCaptionUntilDismissedButNotInAHeadlessRun) {
     if (!platform::displayAvailable())
         GTEST_SKIP() << "no visible window station";
     if (runsUnderWine() && !qEnvironmentVariableIsSet("DISPLAY"))
