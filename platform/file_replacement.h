@@ -19,7 +19,8 @@ namespace platform {
 /// when that fails it moves the old file aside to its name with its suffix
 /// appended once more ("x.dll" to "x.dlldll", ten attempts) and creates the
 /// target anew, and answers Skipped when the old file can be neither opened nor
-/// moved.
+/// moved (also when its name has no suffix to append, or when the new file
+/// cannot be made and the old one has gone back under its name).
 class FileReplacement {
   public:
     /// Outcome of begin().
@@ -36,24 +37,26 @@ class FileReplacement {
     FileReplacement &operator=(const FileReplacement &) = delete;
 
     /// Starts new contents for `target`, whose folder must exist. Does not touch
-    /// an existing target on Linux.
+    /// an existing target on Linux; on Windows truncates it, or moves it aside.
     Begin begin(const QString &target);
     /// Where the new contents go while begin() has answered Ready and neither
     /// commit() nor discard() has run: open for writing, unbuffered.
     QFile &file() { return file_; }
     /// Closes file() and puts the new contents under the target's name. False,
     /// with the new contents discarded and errorString() set, when closing or
-    /// the swap fails; the old file then stays as it was (Linux).
+    /// the swap fails; the old file then stays as it was (Linux). On Windows the
+    /// data is already in place and only the close can fail.
     bool commit();
     /// Drops the new contents: the old file stays as it was (Linux; on Windows
-    /// the truncated target is removed). Nothing when there is nothing to drop.
+    /// the truncated or new target is removed; a file moved aside stays where it
+    /// went). Nothing when there is nothing to drop.
     void discard();
     /// Why begin() or commit() failed.
     QString errorString() const { return error_; }
 
   private:
     QString target_;
-    QFile file_; ///< the new file beside the target
+    QFile file_; ///< the new file beside the target (Windows: the target itself)
     QString error_;
 };
 

@@ -8,8 +8,11 @@ namespace platform {
 /// long as the object lives. Makes the GUI application object when none exists
 /// (and destroys it again); a headless run, or one where no display answers,
 /// gets an off-screen window system so windows, text measuring and posted
-/// messages still work without anything being shown. Closing the last window
-/// never ends the loop by itself. One at a time, on the UI thread.
+/// messages still work without anything being shown. On Windows there is
+/// nothing to connect to: the object gives the UI thread its message queue and
+/// makes it the one postQuit ends; a headless run only never shows a message
+/// box. Closing the last window never ends the loop by itself. One at a time,
+/// on the UI thread.
 class WindowSystem {
   public:
     explicit WindowSystem(bool headless);
@@ -27,7 +30,8 @@ class WindowSystem {
 };
 
 /// Runs the message loop of the UI thread until postQuit is processed; returns
-/// its code. Needs a ready WindowSystem. Blocks.
+/// its code, or -1 when getting the next message fails. Needs a ready
+/// WindowSystem. Blocks.
 int runMessageLoop();
 
 /// Queues the end of the message loop with `code`: messages posted before it

@@ -7,7 +7,9 @@ namespace platform {
 /// setting returns on destruction. Libraries that turn wide or UTF-16 names into
 /// the "current locale" (libarchive) then keep every character instead of failing
 /// on non-ASCII names under the C locale. Create and destroy on the same thread;
-/// when UTF-8 is not available the scope changes nothing.
+/// when UTF-8 is not available the scope changes nothing. On Windows it changes
+/// nothing: read libarchive's wide names there (archive_entry_pathname_w),
+/// which keep every character in any locale.
 class Utf8LocaleScope {
   public:
     Utf8LocaleScope();

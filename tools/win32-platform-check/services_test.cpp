@@ -1,19 +1,27 @@
 // The Windows system services against the real system (under Wine in CI): real
-// processes, files, the registry, named mutexes and message-only windows.
+// processes, files, the registry, named mutexes, message-only windows, shell
+// links and the message loop.
 #include "platform/clock.h"
+#include "platform/crash_point.h"
+#include "platform/desktop_integration.h"
 #include "platform/dynamic_library.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 #include "platform/file_in_use.h"
+#include "platform/file_replacement.h"
 #include "platform/free_space.h"
 #include "platform/machine_lock.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
 #include "platform/process.h"
 #include "platform/process_names.h"
 #include "platform/rendezvous.h"
 #include "platform/settings.h"
 #include "platform/special_folders.h"
 #include "platform/system_locale.h"
+#include "platform/win32/com.h"
 #include "platform/win32/command_line_quoting.h"
+#include "platform/win32/unique_handle.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,6 +37,13 @@
 #include <windows.h>
 #include <aclapi.h>
 #include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -301,6 +316,411 @@ TEST(System, ClockLocaleExecutableAndLibraries) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+/// Opens `path` as another program that holds it would: for reading, sharing
+/// only what `share` allows.
+platform::win32::UniqueHandle holdFile(const QString &path, DWORD share) {
+    return platform::win32::UniqueHandle(CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+                                                     GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+TEST(FileReplacement, WritesInPlaceMovesAHeldFileAsideOrLeavesItWhenItCannotMove) {
+    constexpr DWORD kNobody = ~DWORD{0};
+    struct Case {
+        const char *what;
+        QByteArray old;        // the target before, empty for none
+        QByteArray olderAside; // "x.dlldll" before, empty for none
+        DWORD holderShares;    // kNobody: no one holds the target
+        platform::FileReplacement::Begin begin;
+        QByteArray target; // afterwards
+        QByteArray aside;  // afterwards
+    };
+    using Begin = platform::FileReplacement::Begin;
+    const Case cases[] = {
+        {"new file", "", "", kNobody, Begin::Ready, "new", "<missing>"},
+        {"old file nobody holds", "old", "", kNobody, Begin::Ready, "new", "<missing>"},
+        // A loaded library: it may be read and renamed, never written.
+        {"held, renaming allowed", "old", "", FILE_SHARE_READ | FILE_SHARE_DELETE, Begin::Ready, "new",
+         "old"},
+        {"held, an older file moved aside", "old", "older", FILE_SHARE_READ | FILE_SHARE_DELETE, Begin::Ready,
+         "new", "old"},
+        {"held, neither writing nor renaming allowed", "old", "", FILE_SHARE_READ, Begin::Skipped, "old",
+         "<missing>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("x.dll"));
+        const QString aside = dir.filePath(QStringLiteral("x.dlldll"));
+        if (!c.old.isEmpty())
+            writeFile(target, c.old);
+        if (!c.olderAside.isEmpty())
+            writeFile(aside, c.olderAside);
+        {
+            platform::win32::UniqueHandle holder;
+            if (c.holderShares != kNobody) {
+                holder = holdFile(target, c.holderShares);
+                ASSERT_TRUE(holder.isValid());
+            }
+            platform::FileReplacement replacement;
+            ASSERT_EQ(replacement.begin(target), c.begin) << replacement.errorString().toStdString();
+            if (c.begin == Begin::Ready) {
+                EXPECT_EQ(replacement.file().write("new"), 3);
+                EXPECT_TRUE(replacement.commit()) << replacement.errorString().toStdString();
+            } else {
+                EXPECT_FALSE(replacement.errorString().isEmpty());
+            }
+        }
+        EXPECT_EQ(readFile(target), c.target);
+        EXPECT_EQ(readFile(aside), c.aside);
+    }
+}
+
+TEST(FileReplacement, DroppedContentsLeaveNoHalfWrittenTargetAndUnwritableTargetsFail) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("x.dll"));
+    writeFile(target, "old");
+    {
+        platform::FileReplacement replacement;
+        ASSERT_EQ(replacement.begin(target), platform::FileReplacement::Begin::Ready);
+        replacement.file().write("half");
+        replacement.discard();
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_FALSE(replacement.commit());
+    }
+    writeFile(target, "old");
+    {
+        const platform::win32::UniqueHandle holder = holdFile(target, FILE_SHARE_READ | FILE_SHARE_DELETE);
+        platform::FileReplacement replacement;
+        ASSERT_EQ(replacement.begin(target), platform::FileReplacement::Begin::Ready);
+        replacement.file().write("half");
+        // Left without a commit: the destructor drops the new file.
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("x.dlldll"))), QByteArray("old"));
+
+    platform::FileReplacement replacement;
+    EXPECT_EQ(replacement.begin(dir.filePath(QStringLiteral("missing/x.dll"))),
+              platform::FileReplacement::Begin::Failed);
+    EXPECT_FALSE(replacement.errorString().isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.d")));
+    EXPECT_EQ(replacement.begin(dir.filePath(QStringLiteral("folder.d"))),
+              platform::FileReplacement::Begin::Failed);
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("folder.d"))).isDir());
+}
+
+struct ShellLinkContents {
+    QString path;
+    QString description;
+    QString icon;
+    int iconIndex = -1;
+};
+
+/// Reads a shell link file back through the shell's own link object.
+ShellLinkContents readShellLink(const QString &file) {
+    ShellLinkContents contents;
+    const platform::win32::ComApartment com;
+    platform::win32::ComPtr<IShellLinkW> link;
+    platform::win32::ComPtr<IPersistFile> persist;
+    if (FAILED(
+            CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put())) ||
+        FAILED(link->QueryInterface(IID_IPersistFile, persist.put())) ||
+        FAILED(persist->Load(QDir::toNativeSeparators(file).toStdWString().c_str(), STGM_READ)))
+        return contents;
+    wchar_t text[MAX_PATH] = {};
+    if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH)))
+        contents.path = QDir::fromNativeSeparators(QString::fromWCharArray(text));
+    wchar_t description[INFOTIPSIZE] = {};
+    if (SUCCEEDED(link->GetDescription(description, INFOTIPSIZE)))
+        contents.description = QString::fromWCharArray(description);
+    int index = -1;
+    if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &index))) {
+        contents.icon = QDir::fromNativeSeparators(QString::fromWCharArray(text));
+        contents.iconIndex = index;
+    }
+    return contents;
+}
+
+TEST(DesktopIntegration, ShortcutIsAShellLinkToTheProgramAndWorksFromThreadsOfEitherApartment) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Quorvia \u00fc") + platform::shortcutFileSuffix());
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".lnk")));
+    platform::ShortcutDescription shortcut;
+    shortcut.program = self();
+    shortcut.name = QStringLiteral("Quorvia");
+    shortcut.comment = QStringLiteral("first");
+    ASSERT_TRUE(platform::writeShortcut(file, shortcut));
+
+    // A thread without COM, and one that chose the free-threaded apartment, the
+    // second one replacing the link the first wrote.
+    bool fromPlainThread = false;
+    std::thread([&] {
+        shortcut.comment = QStringLiteral("Quorvia \u4e16\u754c");
+        fromPlainThread = platform::writeShortcut(file, shortcut);
+    }).join();
+    EXPECT_TRUE(fromPlainThread);
+    bool fromFreeThread = false;
+    std::thread([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        fromFreeThread = platform::writeShortcut(dir.filePath(QStringLiteral("free.lnk")), shortcut);
+        CoUninitialize();
+    }).join();
+    EXPECT_TRUE(fromFreeThread);
+
+    for (const QString &written : {file, dir.filePath(QStringLiteral("free.lnk"))}) {
+        const ShellLinkContents link = readShellLink(written);
+        EXPECT_EQ(link.path.compare(self(), Qt::CaseInsensitive), 0) << link.path.toStdString();
+        EXPECT_EQ(link.description, QStringLiteral("Quorvia \u4e16\u754c"));
+        // Without an icon file the program's own first icon.
+        EXPECT_EQ(link.icon.compare(self(), Qt::CaseInsensitive), 0) << link.icon.toStdString();
+        EXPECT_EQ(link.iconIndex, 0);
+    }
+    EXPECT_FALSE(platform::writeShortcut(dir.filePath(QStringLiteral("missing/x.lnk")), shortcut));
+    platform::announceShortcutsChanged(dir.path());
+}
+
+/// A string value of HKEY_CURRENT_USER\`key`, "<missing>" when there is none.
+QString userRegistryString(const QString &key, const wchar_t *name) {
+    wchar_t value[512] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(), name, RRF_RT_REG_SZ, nullptr, value,
+                     &size) != ERROR_SUCCESS)
+        return QStringLiteral("<missing>");
+    return QString::fromWCharArray(value);
+}
+
+TEST(DesktopIntegration, LinkHandlerIsTheUsersClassKeyAndUnregisteringEmptiesIt) {
+    const QString scheme = QStringLiteral("wrenkit-test-%1").arg(GetCurrentProcessId());
+    const QString key = QStringLiteral("Software\\Classes\\") + scheme;
+    struct Case {
+        QString program;
+        QString command;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:/Program Files/Quorvia/Wrenkit.exe"),
+         QStringLiteral("\"C:\\Program Files\\Quorvia\\Wrenkit.exe\"  %1")},
+        {QStringLiteral("C:/Quorvia/Wrenkit.exe"), QStringLiteral("C:\\Quorvia\\Wrenkit.exe  %1")},
+    };
+    for (const Case &c : cases) {
+        platform::ShortcutDescription handler;
+        handler.program = c.program;
+        ASSERT_TRUE(platform::registerUrlSchemeHandler(scheme, handler));
+        EXPECT_EQ(userRegistryString(key, L"URL Protocol"), QString());
+        EXPECT_EQ(userRegistryString(key + QStringLiteral("\\shell"), nullptr), QStringLiteral("open"));
+        EXPECT_EQ(userRegistryString(key + QStringLiteral("\\shell\\open\\command"), nullptr), c.command);
+        DWORD flags = 0;
+        DWORD size = sizeof flags;
+        EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, key.toStdWString().c_str(), L"EditFlags", RRF_RT_REG_DWORD,
+                               nullptr, &flags, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(flags, 2u);
+    }
+
+    platform::unregisterUrlSchemeHandler(scheme);
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.toStdWString().c_str(), 0, KEY_READ, &opened),
+              ERROR_SUCCESS);
+    DWORD subKeys = 1;
+    DWORD values = 1;
+    EXPECT_EQ(RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 0u);
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.toStdWString().c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, key.toStdWString().c_str());
+}
+
+/// A message-only window that records the application messages it receives.
+class RecordingWindow {
+  public:
+    RecordingWindow() {
+        static const wchar_t *const className = L"WrenkitLoopTestWindow";
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = className;
+        RegisterClassExW(&windowClass);
+        handle = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~RecordingWindow() {
+        // Messages still queued for the window go with it.
+        MSG message;
+        while (PeekMessageW(&message, handle, 0, 0, PM_REMOVE)) {
+        }
+        DestroyWindow(handle);
+    }
+    RecordingWindow(const RecordingWindow &) = delete;
+    RecordingWindow &operator=(const RecordingWindow &) = delete;
+
+    HWND handle = nullptr;
+    std::vector<UINT> received;
+    std::function<void(UINT)> onMessage;
+
+  private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto *self = reinterpret_cast<RecordingWindow *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self == nullptr || message < WM_APP)
+            return DefWindowProcW(window, message, wParam, lParam);
+        self->received.push_back(message);
+        if (self->onMessage)
+            self->onMessage(message);
+        return 0;
+    }
+};
+
+constexpr int kLoopTimedOut = -999;
+
+void CALLBACK endLostLoop(HWND, UINT, UINT_PTR, DWORD) {
+    PostQuitMessage(kLoopTimedOut);
+}
+
+/// Ends a loop whose quit got lost after ten seconds, so the test fails
+/// instead of hanging. Creates the thread's message queue when it has none.
+void guardLoop() {
+    SetTimer(nullptr, 0, 10000, endLostLoop);
+}
+
+// Each case runs on a thread of its own that never had a message queue, as the
+// program's UI thread is when the window system is set up.
+TEST(MessageLoop, QuitPostedBeforeTheLoopEndsItAfterTheMessagesPostedFirst) {
+    int first = 0;
+    int second = 0;
+    std::vector<UINT> received;
+    std::thread ui([&] {
+        const platform::WindowSystem system(true);
+        ASSERT_TRUE(system.isReady());
+        // Before anything else on this thread asked for its message queue.
+        std::thread([] { platform::postQuit(-101); }).join();
+        guardLoop();
+        first = platform::runMessageLoop();
+
+        RecordingWindow window;
+        PostMessageW(window.handle, WM_APP + 1, 0, 0);
+        platform::postQuit(5);
+        PostMessageW(window.handle, WM_APP + 2, 0, 0);
+        second = platform::runMessageLoop();
+        received = window.received;
+    });
+    ui.join();
+    EXPECT_EQ(first, -101);
+    EXPECT_EQ(second, 5);
+    EXPECT_EQ(received, std::vector<UINT>{WM_APP + 1});
+}
+
+TEST(MessageLoop, QuitFromAnotherThreadWhileTheLoopRuns) {
+    int code = 0;
+    std::thread ui([&] {
+        const platform::WindowSystem system(false);
+        ASSERT_TRUE(system.isReady());
+        RecordingWindow window;
+        std::thread worker;
+        // Only the running loop delivers this message: the quit below is
+        // posted after the loop was entered.
+        window.onMessage = [&](UINT message) {
+            if (message == WM_APP + 1)
+                worker = std::thread([] { platform::postQuit(3); });
+        };
+        std::thread([&] { PostMessageW(window.handle, WM_APP + 1, 0, 0); }).join();
+        guardLoop();
+        code = platform::runMessageLoop();
+        worker.join();
+    });
+    ui.join();
+    EXPECT_EQ(code, 3);
+}
+
+/// Finds the message box a thread shows, notes its caption and texts and
+/// presses its OK button. Gives up after ten seconds.
+struct MessageBoxCloser {
+    explicit MessageBoxCloser(DWORD thread)
+        : worker([this, thread] {
+              for (int i = 0; i < 200 && !found && !givenUp; ++i) {
+                  EnumThreadWindows(thread, visit, reinterpret_cast<LPARAM>(this));
+                  if (!found)
+                      Sleep(50);
+              }
+          }) {}
+    ~MessageBoxCloser() { wait(); }
+    MessageBoxCloser(const MessageBoxCloser &) = delete;
+    MessageBoxCloser &operator=(const MessageBoxCloser &) = delete;
+
+    /// Stops looking once no box can come any more, and waits for the search.
+    void wait() {
+        givenUp = true;
+        if (worker.joinable())
+            worker.join();
+    }
+
+    static BOOL CALLBACK visit(HWND window, LPARAM self) {
+        auto *closer = reinterpret_cast<MessageBoxCloser *>(self);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (QString::fromWCharArray(name) != QLatin1String("#32770"))
+            return TRUE;
+        wchar_t text[256] = {};
+        GetWindowTextW(window, text, 256);
+        closer->caption = QString::fromWCharArray(text);
+        EnumChildWindows(window, collect, self);
+        closer->found = true;
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        return FALSE;
+    }
+    static BOOL CALLBACK collect(HWND child, LPARAM self) {
+        wchar_t text[256] = {};
+        GetWindowTextW(child, text, 256);
+        reinterpret_cast<MessageBoxCloser *>(self)->texts << QString::fromWCharArray(text);
+        return TRUE;
+    }
+
+    std::atomic<bool> found{false};
+    std::atomic<bool> givenUp{false};
+    QString caption;
+    QStringList texts;
+    std::thread worker;
+};
+
+TEST(ModalMessageBox, ShowsTheTextUnderTheSystemCaptionUntilDismissedButNotInAHeadlessRun) {
+    if (!platform::displayAvailable())
+        GTEST_SKIP() << "no visible window station";
+    if (runsUnderWine() && !qEnvironmentVariableIsSet("DISPLAY"))
+        GTEST_SKIP() << "Wine has no X display to show the box on (run under xvfb-run)";
+    const QString text = QStringLiteral("res/zh-CN.json Fails \u00fc");
+    {
+        MessageBoxCloser closer(GetCurrentThreadId());
+        EXPECT_TRUE(platform::showMessageBox(text));
+        closer.wait();
+        ASSERT_TRUE(closer.found);
+        EXPECT_FALSE(closer.caption.isEmpty());
+        EXPECT_TRUE(closer.texts.contains(text)) << closer.texts.join(QLatin1Char('|')).toStdString();
+    }
+    std::thread([] {
+        const platform::WindowSystem headless(true);
+        MessageBoxCloser closer(GetCurrentThreadId());
+        EXPECT_FALSE(platform::showMessageBox(QStringLiteral("nobody would press OK")));
+        closer.wait();
+        EXPECT_FALSE(closer.found);
+    }).join();
+}
+
+TEST(CrashPoint, EndsTheProcessAtOnceWithTheKillStatusOnlyAtTheNamedStage) {
+    QTemporaryDir dir;
+    const QString after = dir.filePath(QStringLiteral("after.txt"));
+    SetEnvironmentVariableW(L"WRENKIT_CRASH_AT", L"unpack");
+    EXPECT_EQ(
+        platform::spawnAndWait({self(), QStringLiteral("--crash-point"), QStringLiteral("unpack"), after}),
+        137);
+    EXPECT_FALSE(QFileInfo::exists(after));
+    EXPECT_EQ(
+        platform::spawnAndWait({self(), QStringLiteral("--crash-point"), QStringLiteral("unpac"), after}), 0);
+    EXPECT_TRUE(QFileInfo::exists(after));
+    SetEnvironmentVariableW(L"WRENKIT_CRASH_AT", nullptr);
+}
+
 /// The roles this program plays as a child of the tests above.
 int runChildRole(const QStringList &arguments) {
     const QString role = arguments.value(1);
@@ -317,6 +737,11 @@ int runChildRole(const QStringList &arguments) {
     }
     if (role == QLatin1String("--try-lock"))
         return platform::MachineLock::tryAcquire(arguments.value(2)).isHeld() ? 0 : 1;
+    if (role == QLatin1String("--crash-point")) {
+        crashPoint(arguments.value(2).toLatin1().constData());
+        QFile after(arguments.value(3));
+        return after.open(QIODevice::WriteOnly) ? 0 : 1;
+    }
     if (role == QLatin1String("--post"))
         return platform::postToAll(QStringLiteral("STATIC"), arguments.value(2), 1457, 2, 0);
     return -1;
