@@ -57,7 +57,8 @@ class Recorder final : public NativeWindowListener {
     explicit Recorder(std::vector<quint32> watched) : watched_(std::move(watched)) {}
 
     bool onNativeMessage(quint32 message, quintptr wParam, qintptr lParam, qintptr *result) override {
-        if (std::find(watched_.begin(), watched_.end(), message) != watched_.end() || message >= message::User)
+        if (std::find(watched_.begin(), watched_.end(), message) != watched_.end() ||
+            message >= message::User)
             seen.push_back({message, wParam, lParam});
         return answer ? answer(message, wParam, lParam, result) : false;
     }
@@ -80,7 +81,8 @@ class Recorder final : public NativeWindowListener {
     std::vector<quint32> watched_;
 };
 
-constexpr quint32 kLayeredFlags = window_flags::Frameless | window_flags::TaskbarButton | window_flags::Layered;
+constexpr quint32 kLayeredFlags =
+    window_flags::Frameless | window_flags::TaskbarButton | window_flags::Layered;
 
 std::vector<unsigned char> solidCanvas(int width, int height, quint32 bgraWord) {
     std::vector<unsigned char> pixels(static_cast<size_t>(width * height * 4));
@@ -212,7 +214,8 @@ TEST(NativeWindow, SendAnswersWithTheListenerOrTheDefaultProcessing) {
     // An unhandled close command closes, and an unhandled close destroys.
     listener.seen.clear();
     window->send(message::SysCommand, SysCommandClose, 0);
-    EXPECT_EQ(listener.messages(), (std::vector<quint32>{message::SysCommand, message::Close, message::Destroy}));
+    EXPECT_EQ(listener.messages(),
+              (std::vector<quint32>{message::SysCommand, message::Close, message::Destroy}));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(win32::windowHandle(*window), nullptr);
 
@@ -248,7 +251,8 @@ TEST(NativeWindow, LayeredWindowShowsItsCanvasCentredInTheWorkArea) {
     EXPECT_TRUE(pumpUntil([&] {
         pixel = GetPixel(screen, rect.center().x(), rect.center().y());
         return pixel == RGB(0x80, 0x20, 0xE0);
-    })) << "screen pixel " << std::hex << pixel;
+    })) << "screen pixel "
+        << std::hex << pixel;
     ReleaseDC(nullptr, screen);
 }
 
@@ -319,7 +323,8 @@ TEST(TextRenderer, DrawsOnlyInsideTheClipAndTheCanvas) {
                           Case{"over the far edge", QRect(100, 25, 60, 40)}}) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> canvas(width * height * 4, 0);
-        drawText(canvas.data(), width, height, c.clip, QStringLiteral("HgHgHgHgHgHgHgHg\nHgHgHgHg"), 0xFFFFFFFF);
+        drawText(canvas.data(), width, height, c.clip, QStringLiteral("HgHgHgHgHgHgHgHg\nHgHgHgHg"),
+                 0xFFFFFFFF);
         const QRect allowed = c.clip.intersected(QRect(0, 0, width, height));
         int inside = 0;
         for (int y = 0; y < height; ++y) {
@@ -433,8 +438,8 @@ TEST(EditBox, FollowsItsOwnerAndPaintsInItsColours) {
 
     // The colour question the box asks its owner.
     HDC dc = GetDC(edit);
-    const auto brush = SendMessageW(win32::windowHandle(*owner), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
-                                    reinterpret_cast<LPARAM>(edit));
+    const auto brush = SendMessageW(win32::windowHandle(*owner), WM_CTLCOLOREDIT,
+                                    reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(edit));
     EXPECT_NE(brush, 0);
     EXPECT_EQ(GetTextColor(dc), 0x00123456u);
     EXPECT_EQ(GetBkColor(dc), 0x00ABCDEFu);
