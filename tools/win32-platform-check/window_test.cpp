@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -250,7 +251,7 @@ TEST(NativeWindow, LayeredWindowShowsItsCanvasCentredInTheWorkArea) {
     COLORREF pixel = CLR_INVALID;
     EXPECT_TRUE(pumpUntil([&] {
         pixel = GetPixel(screen, rect.center().x(), rect.center().y());
-        return pixel == RGB(0x80, 0x20, 0xE0);
+        return pixel == RGB(0x20, 0x80, 0xE0);
     })) << "screen pixel "
         << std::hex << pixel;
     ReleaseDC(nullptr, screen);
@@ -455,8 +456,12 @@ TEST(EditBox, FollowsItsOwnerAndPaintsInItsColours) {
 struct DialogWatch {
     DWORD uiThread = GetCurrentThreadId();
     HWND owner = nullptr;
+    std::wstring typedFolder; ///< typed into the name box before the button, when not empty
     std::atomic<HWND> dialog{nullptr};
 };
+
+/// The id of the file dialog's name box.
+constexpr int kFileNameBox = 1152;
 
 /// Waits on another thread for the dialog that the UI thread shows over the
 /// owner, and presses `button` in it (by its command, as the button does).
@@ -467,6 +472,9 @@ std::thread pressInDialog(DialogWatch &watch, int button) {
             if (found != nullptr && IsWindowVisible(found)) {
                 watch.dialog = found;
                 Sleep(300); // let the dialog settle into its folder
+                if (!watch.typedFolder.empty())
+                    SendMessageW(GetDlgItem(found, kFileNameBox), WM_SETTEXT, 0,
+                                 reinterpret_cast<LPARAM>(watch.typedFolder.c_str()));
                 PostMessageW(found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(found, button)));
                 return;
@@ -478,13 +486,17 @@ std::thread pressInDialog(DialogWatch &watch, int button) {
 
 TEST(FolderPicker, OpensOverTheOwnerAndSendsItsAnswer) {
     QTemporaryDir start;
-    ASSERT_TRUE(start.isValid());
+    QTemporaryDir other;
+    ASSERT_TRUE(start.isValid() && other.isValid());
     struct Case {
         const char *name;
         int button;
+        QString typed;
         quintptr expectedChosen;
+        QString expectedFolder;
     };
-    for (const Case &c : {Case{"cancelled", IDCANCEL, 0}, Case{"confirmed", IDOK, 1}}) {
+    for (const Case &c : {Case{"cancelled", IDCANCEL, other.path(), 0, start.path()},
+                          Case{"confirmed", IDOK, other.path(), 1, other.path()}}) {
         SCOPED_TRACE(c.name);
         Recorder listener({});
         auto owner = createNativeWindow(listener);
@@ -498,6 +510,7 @@ TEST(FolderPicker, OpensOverTheOwnerAndSendsItsAnswer) {
         owner->show();
         DialogWatch watch;
         watch.owner = win32::windowHandle(*owner);
+        watch.typedFolder = QDir::toNativeSeparators(c.typed).toStdWString();
         std::thread presser = pressInDialog(watch, c.button);
         pickFolder(*owner, start.path());
         EXPECT_TRUE(listener.seen.empty()) << "pickFolder returns before the dialog";
@@ -508,7 +521,7 @@ TEST(FolderPicker, OpensOverTheOwnerAndSendsItsAnswer) {
         ASSERT_EQ(listener.seen.size(), 1u);
         EXPECT_EQ(listener.seen[0].message, message::User + kFolderPickedCode);
         EXPECT_EQ(listener.seen[0].wParam, c.expectedChosen);
-        EXPECT_EQ(QDir::fromNativeSeparators(answer).toLower(), start.path().toLower());
+        EXPECT_EQ(QDir::fromNativeSeparators(answer).toLower(), c.expectedFolder.toLower());
     }
 }
 
