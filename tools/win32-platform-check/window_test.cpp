@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -416,10 +417,14 @@ TEST(EditBox, FollowsItsOwnerAndPaintsInItsColours) {
     owner->show();
     auto box = createEditBox(*owner);
     box->setColours(0x00123456, 0x00ABCDEF);
+    box->setCueBanner(QStringLiteral("Choose a folder"));
     box->setRect(QRect(10, 20, 200, 24));
     box->setVisible(true);
     HWND edit = findEdit(win32::windowHandle(*owner));
     ASSERT_NE(edit, nullptr);
+    wchar_t banner[32] = {};
+    SendMessageW(edit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(banner), 32);
+    EXPECT_EQ(QString::fromWCharArray(banner), QStringLiteral("Choose a folder"));
     RECT placed{};
     GetWindowRect(edit, &placed);
     EXPECT_EQ(QRect(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top),
