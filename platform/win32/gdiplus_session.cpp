@@ -2,8 +2,9 @@
 
 #include <windows.h>
 // GDI+ needs the COM declarations that WIN32_LEAN_AND_MEAN leaves out.
-#include <gdiplus.h>
 #include <objidl.h>
+
+#include <gdiplus.h>
 
 namespace platform::win32 {
 

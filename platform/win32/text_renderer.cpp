@@ -4,8 +4,9 @@
 
 #include <windows.h>
 // GDI+ needs the COM declarations that WIN32_LEAN_AND_MEAN leaves out.
-#include <gdiplus.h>
 #include <objidl.h>
+
+#include <gdiplus.h>
 
 #include <cmath>
 #include <string>
@@ -46,13 +47,44 @@ GpStatus WINGDIPAPI disposeBitmap(GpBitmap *bitmap) {
 }
 using Bitmap = GdipHandle<GpBitmap, disposeBitmap>;
 
-/// The face of the system's message font (the one dialogs use).
-std::wstring messageFontFace() {
+/// Whether GDI+ knows a family called `face`.
+bool isKnownFamily(const std::wstring &face) {
+    FontFamily family;
+    return !face.empty() && GdipCreateFontFamilyFromName(face.c_str(), nullptr, family.out()) == Ok;
+}
+
+/// The face of the system's message font (the one dialogs use). GDI+ knows
+/// only real families, so when that name is one GDI substitutes (Wine's "MS
+/// Shell Dlg", or a face that is not installed), the face GDI really draws it
+/// with is taken. Empty when neither is known to GDI+. Read once.
+std::wstring resolveMessageFontFace() {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return std::wstring();
-    return metrics.lfMessageFont.lfFaceName;
+    const std::wstring named = metrics.lfMessageFont.lfFaceName;
+    if (isKnownFamily(named))
+        return named;
+    std::wstring drawnWith;
+    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (font != nullptr && dc != nullptr) {
+        HGDIOBJ previous = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        if (GetTextFaceW(dc, LF_FACESIZE, face) > 0)
+            drawnWith = face;
+        SelectObject(dc, previous);
+    }
+    if (dc != nullptr)
+        DeleteDC(dc);
+    if (font != nullptr)
+        DeleteObject(font);
+    return isKnownFamily(drawnWith) ? drawnWith : std::wstring();
+}
+
+const std::wstring &messageFontFace() {
+    static const std::wstring face = resolveMessageFontFace();
+    return face;
 }
 
 /// The generic sans-serif family, looked up once and kept for the process.
@@ -65,9 +97,10 @@ GpFontFamily *sansSerif() {
 }
 
 /// The text font: the message font's face at 10 points, or sans-serif when
-/// that face is not installed. False when neither can be made.
+/// that face is not installed. False when neither can be made. Made for each
+/// use: GDI+ fonts are not to be shared between threads.
 bool makeFont(Font &font) {
-    const std::wstring face = messageFontFace();
+    const std::wstring &face = messageFontFace();
     FontFamily family;
     if (!face.empty() && GdipCreateFontFamilyFromName(face.c_str(), nullptr, family.out()) == Ok &&
         GdipCreateFont(family.get(), kPointSize, FontStyleRegular, UnitPoint, font.out()) == Ok)
