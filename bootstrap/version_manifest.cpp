@@ -13,9 +13,11 @@ namespace {
 /// such a package is refused whole: leaving the package out would let the
 /// install go on, and be recorded as complete, without it. A colon is refused
 /// too: it names a drive or a file's data stream on Windows, and a path that
-/// starts with one is a built-in resource to Qt, not a file in the cache.
+/// starts with one is a built-in resource to Qt, not a file in the cache. So is
+/// a trailing dot or blank: Windows drops them, and "core." would share the
+/// folder of "core".
 bool isSafePathComponent(const QString &text) {
-    if (text.isEmpty() || text == QLatin1String(".") || text == QLatin1String(".."))
+    if (text.isEmpty() || text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(' ')))
         return false;
     for (const QChar c : text) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)

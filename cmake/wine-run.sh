@@ -10,7 +10,14 @@ export WINEARCH=win32
 # No Wine dialogs for a missing Mono or Gecko: the programs need neither.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# A crash ends the program at once instead of starting Wine's debugger, which
+# would wait for someone at a terminal.
+no_debugger() {
+  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
+}
+
 if [ -n "${WINEPREFIX:-}" ]; then
+  no_debugger
   exec wine "$@"
 fi
 
@@ -22,6 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+no_debugger
 wine "$@"
 status=$?
 wineserver -w >/dev/null 2>&1

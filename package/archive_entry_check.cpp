@@ -94,10 +94,16 @@ bool splitEntryPath(const QString &path, QStringList *components, QString *reaso
 }
 
 CheckedEntry checkArchiveEntry(archive_entry *entry, platform::PathSyntax syntax) {
-    const char *utf8 = archive_entry_pathname_utf8(entry);
-    if (utf8 == nullptr)
+    // The UTF-8 name passes through the C library's locale. Where that cannot
+    // carry the name (Windows' C library has no UTF-8 locale, and under its C
+    // locale a non-ASCII name reads as nothing), the wide name still holds it.
+    QString path;
+    if (const char *utf8 = archive_entry_pathname_utf8(entry))
+        path = QString::fromUtf8(utf8);
+    else if (const wchar_t *wide = archive_entry_pathname_w(entry))
+        path = QString::fromWCharArray(wide);
+    else
         return refused(QString(), QStringLiteral("the name cannot be read"));
-    const QString path = QString::fromUtf8(utf8);
 
     if (archive_entry_hardlink(entry) != nullptr)
         return refused(path, QStringLiteral("hard link"));

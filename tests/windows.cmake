@@ -33,13 +33,18 @@ set(WRENKIT_PORTABLE_TESTS
   res/png_decode_test.cpp
   res/resource_test.cpp
   stat/event_url_test.cpp
-  ui/compositing_test.cpp
   ui/install_path_rules_test.cpp)
 add_executable(tests_portable ${WRENKIT_PORTABLE_TESTS} support/test_main.cpp)
 target_compile_options(tests_portable PRIVATE ${WRENKIT_WARNINGS})
 target_link_libraries(tests_portable PRIVATE wrenkit_testsupport)
+# The fixture programs of the Linux build do not exist here; the tests that
+# start them are left out below, and these names only let the fixtures compile.
+target_compile_definitions(tests_portable PRIVATE
+  ECHO_ARGV_PATH="" APP_PROBE_PATH="" EMBEDDED_PACKAGE_RCC=""
+  WRENKIT_TEST_PRODUCT_PATH="$<TARGET_FILE:wrenkit_test_product>" WRENKIT_LIBRARY_HOLDER_PATH="")
 target_link_options(tests_portable PRIVATE -static -static-libgcc -static-libstdc++)
-add_test(NAME WindowsPortableTests COMMAND tests_portable)
+add_test(NAME WindowsPortableTests COMMAND tests_portable
+  --gtest_filter=-StartProcess.ChildReceivesTheJoinedArguments:DisplayAvailable.*:CheckStringTables.HeadlessRuns*)
 set_tests_properties(WindowsPortableTests PROPERTIES TIMEOUT 600)
 
 # Process-level runs of Wrenkit.exe under Wine: a host calling its exports, the

@@ -114,7 +114,12 @@ QString browseStartFolder(const QString &text, platform::PathSyntax syntax) {
 }
 
 QString folderWithSuffix(const QString &folder, platform::PathSyntax syntax) {
-    return withSyntaxSeparators(QDir::cleanPath(withSlashes(folder, syntax) + kSuffix), syntax);
+    // A folder that ends in its separator (a root) takes the name without a
+    // second one: Qt on Windows reads a leading "//" as a network share.
+    QString base = withSlashes(folder, syntax);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return withSyntaxSeparators(QDir::cleanPath(base + kSuffix.mid(1)), syntax);
 }
 
 QString installRootFromText(const QString &text, platform::PathSyntax syntax) {

@@ -2,6 +2,8 @@
 #include "base/command_line.h"
 #include "tests/app/app_fixtures.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,7 +55,9 @@ TEST(JoinCommandLine, Table) {
         {"", {"\"\""}, " \\\"\\\""},
     };
     for (const JoinCase &c : cases)
-        EXPECT_EQ(joinCommandLine(QString::fromUtf8(c.program), c.arguments), QString::fromUtf8(c.expected))
+        // The program is written with the system's separators; no argument here holds a "/".
+        EXPECT_EQ(joinCommandLine(QString::fromUtf8(c.program), c.arguments),
+                  QDir::toNativeSeparators(QString::fromUtf8(c.expected)))
             << c.expected;
 }
 
@@ -70,7 +74,7 @@ TEST(JoinCommandLine, SplitGivesNonEmptyArgumentsBack) {
         EXPECT_EQ(splitCommandLine(joinCommandLine(QString(), {argument})), QStringList{argument})
             << argument.toStdString();
     EXPECT_EQ(splitCommandLine(joinCommandLine(QStringLiteral("/a dir/prog"), kTrickyArguments)),
-              QStringList{QStringLiteral("/a dir/prog")} + kTrickyArguments);
+              QStringList{QDir::toNativeSeparators(QStringLiteral("/a dir/prog"))} + kTrickyArguments);
     // An empty argument is written as "" but, as a lone pair of quotes, never
     // read back as an argument.
     EXPECT_EQ(splitCommandLine(joinCommandLine(QString(), {"a", "", "b"})), (QStringList{"a", "b"}));

@@ -167,7 +167,7 @@ TEST(VersionManifest, ParsingCreatesTheCacheFoldersOfItsPackages) {
         producttest::manifestXml(QStringLiteral("e.so"), QStringLiteral("f"),
                                  producttest::packageXml(QStringLiteral("core"), QStringLiteral("7"),
                                                          QString::fromLatin1(kMd5OfAbc)))));
-    const QString cache = QDir(home.dataHome()).filePath(QStringLiteral("Fenlake/wrenkit/packages/core"));
+    const QString cache = QDir(home.appData()).filePath(QStringLiteral("Fenlake/wrenkit/packages/core"));
     EXPECT_TRUE(QFileInfo(cache).isDir());
     ASSERT_EQ(version.packages().size(), 1u);
     EXPECT_EQ(version.packages().front().localFile(), cache + QStringLiteral("/7.7z"));
@@ -207,18 +207,24 @@ TEST(VersionManifest, HashTextDecodesWhateverItsCaseAndSeparators) {
 // incomplete version as installed.
 TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     testsupport::SandboxHome home;
+    // What the per-user data folder held before (nothing in a Linux sandbox;
+    // the system's own folders in a Windows profile).
+    const QString data = home.appData();
+    const QStringList dataBefore =
+        QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     const QString hash = QString::fromLatin1(kMd5OfAbc);
     const QByteArray good = producttest::manifestXml(
         QStringLiteral("e.so"), QStringLiteral("f"),
-        producttest::packageXml(QStringLiteral("..core.."), QStringLiteral("1.0"), hash));
+        producttest::packageXml(QStringLiteral("..core"), QStringLiteral("1.0"), hash));
     const QString unsafe[][2] = {
         {"", "1"},           {"core", ""},         {".", "1"},
         {"..", "1"},         {"core", "."},        {"core", ".."},
         {"../../x", "1"},    {"a/b", "1"},         {"a\\..\\..\\x", "1"},
         {"core", "../../1"}, {"core", "1\\..\\2"}, {"core", ":1"},
-        {"c:", "1"},         {"core", "1:stream"},
+        {"c:", "1"},         {"core", "1:stream"}, {"core.", "1"},
+        {"core ", "1"},      {"core", "1."},
     };
     for (const auto &pair : unsafe) {
         SCOPED_TRACE((pair[0] + QLatin1Char('@') + pair[1]).toStdString());
@@ -231,23 +237,24 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
                              QStringLiteral("  <FileIntegrity fileList=\"x.so:1\"/>\n");
         EXPECT_FALSE(version.parseManifest(
             producttest::manifestXml(QStringLiteral("g.so"), QStringLiteral("h"), body)));
-        EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core..@1.0")});
+        EXPECT_EQ(packageNames(version), QStringList{QStringLiteral("..core@1.0")});
         EXPECT_EQ(version.entryFile(), QStringLiteral("e.so"));
         EXPECT_EQ(version.manifestBytes(), good);
         EXPECT_TRUE(version.integrityMap().isEmpty());
     }
 
     // Nothing was created next to or above the cache.
-    const QString data = home.dataHome();
     const auto entries = [](const QString &folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
-    EXPECT_EQ(entries(data), QStringList{QStringLiteral("Fenlake")});
+    QStringList expected = dataBefore;
+    expected << QStringLiteral("Fenlake");
+    expected.sort();
+    EXPECT_EQ(entries(data), expected);
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake")), QStringList{QStringLiteral("wrenkit")});
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake/wrenkit")), QStringList{QStringLiteral("packages")});
     for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages")))
-        EXPECT_TRUE(name == QLatin1String("..core..") || name == QLatin1String("first"))
-            << name.toStdString();
+        EXPECT_TRUE(name == QLatin1String("..core") || name == QLatin1String("first")) << name.toStdString();
 }
 
 } // namespace

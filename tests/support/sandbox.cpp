@@ -1,5 +1,7 @@
 #include "tests/support/sandbox.h"
 
+#include "platform/special_folders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +69,10 @@ QByteArray readFile(const QString &path) {
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QString SandboxHome::appData() const {
+    return platform::appDataLocation();
 }
 
 } // namespace testsupport

@@ -34,6 +34,10 @@ class SandboxHome {
     QString home() const { return root_.filePath(QStringLiteral("home")); }
     QString configHome() const { return root_.filePath(QStringLiteral("config")); }
     QString dataHome() const { return root_.filePath(QStringLiteral("data")); }
+    /// Where the program keeps per-user data: dataHome() on Linux; on Windows
+    /// the user's application data folder, which no variable moves (the Wine
+    /// prefix of the test run is the sandbox there).
+    QString appData() const;
     QString runtimeDir() const { return root_.filePath(QStringLiteral("runtime")); }
     QString tempDir() const { return root_.filePath(QStringLiteral("tmp")); }
     QString root() const { return root_.path(); }

@@ -41,16 +41,19 @@ appears() {
 
 wineboot -i >/dev/null 2>&1
 wineserver -w
+# A crash ends the program at once instead of starting Wine's debugger.
+wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
 drive=$WINEPREFIX/drive_c
 mkdir -p "$drive/wk"
 cp "$tool" "$drive/wk/Wrenkit.exe"
 cp "$host" "$drive/wk/export_host.exe"
+# Every run is bounded: a program that hangs fails its checks instead of the job.
 run() { # run <program> <arguments...>: exit status of the Windows program
-  wine "$@" >>"$scratch/wine.log" 2>&1
+  timeout 120 wine "$@" >>"$scratch/wine.log" 2>&1
 }
 
 # --- Exports: a host loads the program file and calls it by ordinal.
-wine 'C:\wk\export_host.exe' 'C:\wk\Wrenkit.exe' >"$scratch/host.log" 2>&1
+timeout 120 wine 'C:\wk\export_host.exe' 'C:\wk\Wrenkit.exe' >"$scratch/host.log" 2>&1
 status=$?
 sed 's/^/    /' "$scratch/host.log"
 check "a host loads Wrenkit.exe and calls its exports" test "$status" -eq 0
