@@ -20,7 +20,8 @@ extern "C" WRENKIT_EXPORT int WRENKIT_CALL getNativeMessageLen(const char16_t *k
     return textOf(key).size();
 }
 
-extern "C" WRENKIT_EXPORT int WRENKIT_CALL getNativeMessage(const char16_t *key, char16_t *buffer, int count) {
+extern "C" WRENKIT_EXPORT int WRENKIT_CALL getNativeMessage(const char16_t *key, char16_t *buffer,
+                                                            int count) {
     platform::ensureModuleStarted();
     const QString text = textOf(key);
     if (buffer == nullptr || count < 1)

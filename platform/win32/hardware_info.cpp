@@ -68,8 +68,9 @@ QList<NetworkAdapter> networkAdapters() {
             continue;
         NetworkAdapter entry;
         entry.index = static_cast<int>(adapter->Index);
-        entry.address = QByteArray(reinterpret_cast<const char *>(adapter->Address),
-                                   static_cast<int>(qMin<UINT>(adapter->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH)));
+        entry.address =
+            QByteArray(reinterpret_cast<const char *>(adapter->Address),
+                       static_cast<int>(qMin<UINT>(adapter->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH)));
         result << entry;
     }
     return result;

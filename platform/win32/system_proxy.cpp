@@ -31,8 +31,8 @@ struct GlobalText {
 /// What automatic detection (an empty `script`) or the configuration script at
 /// `script` names for `url`; empty for none.
 QString proxyFromAutomaticSettings(const QUrl &url, const QString &script) {
-    InternetHandle session(
-        WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    InternetHandle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session)
         return QString();
     // A detection or script server that does not answer must not hold the

@@ -53,7 +53,8 @@ int wmain(int argc, wchar_t **argv) {
               wcscmp(text, L"rc_str_retry") != 0,
           "rc_str_retry has a localised text");
     wchar_t small[4];
-    check(byOrdinal2(L"rc_str_retry", small, 4) == length && wcslen(small) == 3, "a short buffer gets a cut text");
+    check(byOrdinal2(L"rc_str_retry", small, 4) == length && wcslen(small) == 3,
+          "a short buffer gets a cut text");
     printf("rc_str_retry: %d units\n", length);
     /* The program file stays loaded: its exit-time clean-up is the process's. */
     return failures == 0 ? 0 : 1;
