@@ -212,6 +212,10 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     const QString data = home.appData();
     const QStringList dataBefore =
         QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // Likewise the package cache, which earlier tests of the same process may
+    // have filled where no variable moves it.
+    const QStringList packagesBefore = QDir(data + QStringLiteral("/Fenlake/wrenkit/packages"))
+                                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     testsupport::ScopedTempDir root;
     CProduct product(root.path());
     const QString hash = QString::fromLatin1(kMd5OfAbc);
@@ -248,13 +252,17 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
     QStringList expected = dataBefore;
-    expected << QStringLiteral("Fenlake");
+    if (!expected.contains(QStringLiteral("Fenlake")))
+        expected << QStringLiteral("Fenlake");
     expected.sort();
     EXPECT_EQ(entries(data), expected);
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake")), QStringList{QStringLiteral("wrenkit")});
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake/wrenkit")), QStringList{QStringLiteral("packages")});
-    for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages")))
-        EXPECT_TRUE(name == QLatin1String("..core") || name == QLatin1String("first")) << name.toStdString();
+    for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages"))) {
+        if (!packagesBefore.contains(name))
+            EXPECT_TRUE(name == QLatin1String("..core") || name == QLatin1String("first"))
+                << name.toStdString();
+    }
 }
 
 } // namespace
