@@ -4,7 +4,8 @@
 # the process-level runs of Wrenkit.exe (exports from a host, verbs, launcher) and the contract
 # tests of the Win32 system services (tools/win32-platform-check, in build-win32-check/).
 #   scripts/test-windows.sh
-# Needs scripts/setup-windows.sh to have run (as root; it reuses its prefix when it is current).
+# Needs scripts/setup.sh (for the Linux publisher and nginx) and scripts/setup-windows.sh to have run
+# (as root; the latter reuses its prefix when it is current).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,11 @@ if command -v ccache >/dev/null 2>&1; then
   launcher="-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
 fi
 jobs=$(nproc)
+# The process-level runs publish their product with the Linux publisher; it is
+# configured as scripts/test.sh configures build/, so neither rebuilds the other's work.
+# shellcheck disable=SC2086
+cmake -S . -B build -G Ninja -DWRENKIT_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $launcher
+cmake --build build -j"$jobs" --target wrenkit_publish
 toolchain=$(pwd)/cmake/mingw-i686.cmake
 # shellcheck disable=SC2086
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \

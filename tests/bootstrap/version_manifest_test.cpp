@@ -259,9 +259,10 @@ TEST(VersionManifest, PackageThatWouldLeaveTheCacheRefusesTheManifest) {
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake")), QStringList{QStringLiteral("wrenkit")});
     EXPECT_EQ(entries(data + QStringLiteral("/Fenlake/wrenkit")), QStringList{QStringLiteral("packages")});
     for (const QString &name : entries(data + QStringLiteral("/Fenlake/wrenkit/packages"))) {
-        if (!packagesBefore.contains(name))
+        if (!packagesBefore.contains(name)) {
             EXPECT_TRUE(name == QLatin1String("..core") || name == QLatin1String("first"))
                 << name.toStdString();
+        }
     }
 }
 

@@ -1,17 +1,23 @@
 #!/bin/bash
 # Runs Wrenkit.exe under Wine the way the system and its users start it: as a
-# library for a host, with its verbs, and as the launcher of an installed
-# version. One fresh Wine prefix for the whole run; real files and processes.
-#   tests/windows/process_runs.sh <Wrenkit.exe> <test_product.dll> <export_host.exe>
+# library for a host, with its verbs, as the launcher of an installed version,
+# and headless against the reference server (tools/serve/serve.sh: nginx on
+# loopback) serving a product published with the Linux publisher. One fresh
+# Wine prefix for the whole run; real files, registry, processes and sockets.
+#   tests/windows/process_runs.sh <Wrenkit.exe> <test_product.dll> <export_host.exe> <wrenkit-publish>
 # Prints one line per check and exits 1 when any check failed.
 set -uo pipefail
 tool=$1
 product=$2
 host=$3
+publisher=$4
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine-runs.XXXXXX")
 export WINEPREFIX=$scratch/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+server_pid=""
 cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; fi
   wineserver -k >/dev/null 2>&1
   rm -rf "$scratch"
 }
@@ -108,9 +114,75 @@ check "the version folder leads PATH" test "$(line PATH | cut -d';' -f1)" = 'C:\
 check "the entry function gets the tail as the system keeps it" \
   test "$(line tail)" = 'wrenkit:open?id=7 "two words" café'
 
+# --- Headless runs against the reference server.
+not_in_publish_log() { ! grep -q "$1" "$scratch/publish.log"; }
+publish() { # publish <version>: the test product with the tool, in two packages
+  local product=$scratch/product-$1
+  mkdir -p "$product/data"
+  cp "$tool" "$product/Wrenkit.exe"
+  cp "$2" "$product/product.dll"
+  printf 'version %s, ü\n' "$1" >"$product/data/readme-ü.txt"
+  "$publisher" --product "$product" --version "$1" --tool Wrenkit.exe \
+    --package "core=$1:product.dll,Wrenkit.exe" --package "assets=$1:data" \
+    --entry product.dll --function QuorviaMain --out "$scratch/server" >>"$scratch/publish.log" 2>&1
+}
+check "the publisher publishes version 1.0.1" publish 1.0.1 "$product"
+check "the publisher finds the tool by its Windows name" not_in_publish_log "holds no executable"
+"$repo/tools/serve/serve.sh" --root "$scratch/server" --state "$scratch/serve" \
+  --debug-ini "$scratch/debug.ini" >"$scratch/serve.log" 2>&1
+server_pid=$(sed -n 's/^pid=//p' "$scratch/serve.log")
+check "the reference server runs" test -n "$server_pid"
+app=$drive/app
+mkdir -p "$app"
+cp "$tool" "$app/Wrenkit.exe"
+cp "$scratch/debug.ini" "$app/debug.ini"
+versions() { sed -n 's/^versions=//p' "$app/versions.ini" 2>/dev/null | tr -d '\r'; }
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\wrenkit'
+registered() { wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' | grep -q "$1"; }
+
+run 'C:\app\Wrenkit.exe' install --silent --no-launch
+status=$?
+check "a silent online install exits 0" test "$status" -eq 0
+check "the install lists version 1.0.1" test "$(versions)" = 1.0.1
+check "the version folder holds the published files" \
+  test "$(cat "$app/1.0.1/data/readme-ü.txt" 2>/dev/null)" = 'version 1.0.1, ü'
+check "the uninstall entry is in the registry" registered 'DisplayVersion    REG_SZ    1.0.1'
+run 'C:\app\Wrenkit.exe' install --silent --no-launch
+status=$?
+check "a second silent install of the installed version exits -100" test "$status" -eq 156
+
+WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" WRENKIT_TEST_PRODUCT_RESULT=3 run 'C:\app\Wrenkit.exe' again
+status=$?
+check "the installed root launches the installed version" test "$status" -eq 3
+check "the launched version is 1.0.1" test "$(line cwd)" = 'C:\app\1.0.1'
+
+check "the publisher publishes version 1.0.2" publish 1.0.2 "$product"
+run 'C:\app\Wrenkit.exe' update -sourceVersion 1.0.1
+status=$?
+check "update exits 0" test "$status" -eq 0
+check "update installs 1.0.2 and removes 1.0.1" test "$(versions)" = 1.0.2 -a ! -e "$app/1.0.1"
+check "the uninstall entry names 1.0.2" registered 'DisplayVersion    REG_SZ    1.0.2'
+
+run 'C:\app\Wrenkit.exe' download
+status=$?
+check "download exits 0" test "$status" -eq 0
+check "download leaves the package in the cache" \
+  test -s "$drive/users/$(id -un)/AppData/Roaming/Fenlake/wrenkit/packages/core/1.0.2.7z"
+
+run 'C:\app\Wrenkit.exe' uninstall --silent
+status=$?
+check "a silent uninstall exits 0" test "$status" -eq 0
+check "the uninstall removes the versions" test ! -e "$app/1.0.2" -a ! -e "$app/versions.ini"
+check "the uninstall removes the registry entry" test "$(registered DisplayVersion && echo yes)" != yes
+check "the server saw the whole sequence" grep -q 'GET /pc/wrenkit/core/core_1.0.2.7z' "$scratch/serve/access.log"
+
 if [ "$failures" -ne 0 ]; then
   echo "process_runs.sh: $failures checks failed; Wine's output:"
   tail -n 40 "$scratch/wine.log"
+  echo "publisher:"
+  tail -n 10 "$scratch/publish.log" 2>/dev/null
+  echo "server requests:"
+  tail -n 30 "$scratch/serve/access.log" 2>/dev/null
   exit 1
 fi
 echo "process_runs.sh: every check held"

@@ -23,7 +23,7 @@ const char kDescription[] =
     "  wrenkit-publish --product DIR --version 1.2.0 \\\n"
     "      --package core=1.2.0:libquorvia.so,wrenkit --package assets=1.2.0:assets \\\n"
     "      --entry libquorvia.so --function QuorviaMain --out SERVERDIR [--offer V] [--rule N] [--replace]\n"
-    "      [--signing-key FILE]\n"
+    "      [--signing-key FILE] [--tool FILE]\n"
     "  wrenkit-publish --out SERVERDIR --offer 1.2.0 [--rule N]\n"
     "  wrenkit-publish keygen --out KEYDIR\n"
     "  wrenkit-publish sign --signing-key FILE --manifest FILE\n"
@@ -94,7 +94,13 @@ int main(int argc, char **argv) {
         QStringLiteral("signing-key"),
         QStringLiteral("The secret key file (wrenkit-publish keygen) that signs the manifest."),
         QStringLiteral("file"));
-    parser.addOptions({product, version, package, entry, function, out, offer, rule, replace, signingKey});
+    const QCommandLineOption toolFile(
+        QStringLiteral("tool"),
+        QStringLiteral("The tool's file name at the top of the product folder (default wrenkit; "
+                       "Wrenkit.exe for the Windows build)."),
+        QStringLiteral("name"), QStringLiteral("wrenkit"));
+    parser.addOptions(
+        {product, version, package, entry, function, out, offer, rule, replace, signingKey, toolFile});
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
         return kExitBadInput;
@@ -118,6 +124,7 @@ int main(int argc, char **argv) {
     request.offer = parser.value(offer);
     request.replace = parser.isSet(replace);
     request.signingKeyFile = parser.value(signingKey);
+    request.toolFile = parser.value(toolFile);
     bool ruleOk = false;
     request.rule = parser.value(rule).toLongLong(&ruleOk);
     if (!ruleOk) {

@@ -34,6 +34,9 @@ struct PublishRequest {
     /// The secret key file that signs the manifest ("<manifest>.sig" beside
     /// it); empty: the manifest is published unsigned.
     QString signingKeyFile;
+    /// The tool's file name at the top of the product folder; installs of the
+    /// version stage it into the install root.
+    QString toolFile = QStringLiteral("wrenkit");
 
     /// Whether the run publishes a product (rather than only switching the offer).
     bool publishes() const { return !productDirectory.isEmpty(); }

@@ -123,11 +123,11 @@ bool publish(const PublishRequest &request, PublishResult *result, QString *erro
             return false;
         // Installing a version stages the tool it carries into the install root;
         // without one, installed tools never update themselves.
-        const ProductEntry *tool = tree.find(QStringLiteral("wrenkit"));
+        const ProductEntry *tool = tree.find(request.toolFile);
         if (tool == nullptr || tool->directory || (tool->mode & 0100) == 0)
-            result->warnings << QStringLiteral(
-                "the product folder holds no executable \"wrenkit\" at its top; "
-                "installs of this version will not update the tool");
+            result->warnings << QStringLiteral("the product folder holds no executable \"%1\" at its top; "
+                                               "installs of this version will not update the tool")
+                                    .arg(request.toolFile);
 
         *badInput = false;
         std::vector<ManifestPackage> manifestPackages;
