@@ -23,6 +23,11 @@ fi
 
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine.XXXXXX") || exit 1
 export WINEPREFIX
+# Wine links the Windows profile's folders to the Unix user's; a fresh prefix
+# gets a home of its own, so nothing reaches the real one.
+export HOME="$WINEPREFIX/home" XDG_CONFIG_HOME="$WINEPREFIX/home/.config" XDG_DATA_HOME="$WINEPREFIX/home/.local/share"
+export XDG_CACHE_HOME="$WINEPREFIX/home/.cache"
+mkdir -p "$HOME"
 cleanup() {
   wineserver -k >/dev/null 2>&1
   rm -rf "$WINEPREFIX"

@@ -15,6 +15,11 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine-runs.XXXXXX")
 export WINEPREFIX=$scratch/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links the Windows profile's folders (Desktop, Documents) to the Unix
+# user's: point them at the scratch folder too.
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share
+export XDG_CACHE_HOME=$scratch/home/.cache XDG_DESKTOP_DIR=$scratch/home/Desktop
+mkdir -p "$HOME/Desktop"
 server_pid=""
 cleanup() {
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; fi
@@ -147,6 +152,15 @@ check "the install lists version 1.0.1" test "$(versions)" = 1.0.1
 check "the version folder holds the published files" \
   test "$(cat "$app/1.0.1/data/readme-ü.txt" 2>/dev/null)" = 'version 1.0.1, ü'
 check "the uninstall entry is in the registry" registered 'DisplayVersion    REG_SZ    1.0.1'
+desktop=$drive/users/$(id -un)/Desktop
+rm -f "$desktop"/*.lnk
+run 'C:\app\Wrenkit.exe' createShortcut
+status=$?
+check "createShortcut exits 0" test "$status" -eq 0
+check "createShortcut puts the product's link on the desktop" test -s "$desktop/QuorVia.lnk"
+check "createShortcut puts a link in the programs menu" \
+  test -n "$(find "$drive/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs" -name '*.lnk')"
+
 run 'C:\app\Wrenkit.exe' install --silent --no-launch
 status=$?
 check "a second silent install of the installed version exits -100" test "$status" -eq 156
