@@ -20,26 +20,32 @@ bool copyReplacing(const QString &source, const QString &destination) {
     if (!input.open(QIODevice::ReadOnly))
         return false;
     const QFileInfo destinationInfo(destination);
-    QTemporaryFile copy(
-        destinationInfo.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(destinationInfo.fileName())));
-    if (!copy.open())
-        return false;
-    for (;;) {
-        const QByteArray block = input.read(kCopyBlockBytes);
-        if (block.isEmpty())
-            break;
-        if (copy.write(block) != block.size())
+    QString copyPath;
+    bool written = false;
+    {
+        // QTemporaryFile keeps its handle until it is destroyed, whatever
+        // close() says, and Windows refuses to move a file that is open; so the
+        // copy is finished and let go of before it moves.
+        QTemporaryFile copy(destinationInfo.absoluteDir().filePath(
+            QStringLiteral(".%1.XXXXXX").arg(destinationInfo.fileName())));
+        copy.setAutoRemove(false);
+        if (!copy.open())
             return false;
+        copyPath = copy.fileName();
+        written = true;
+        while (written) {
+            const QByteArray block = input.read(kCopyBlockBytes);
+            if (block.isEmpty())
+                break;
+            written = copy.write(block) == block.size();
+        }
+        written = written && input.error() == QFileDevice::NoError && copy.flush() &&
+                  platform::copyPermissions(source, copy);
     }
-    if (input.error() != QFileDevice::NoError || !copy.flush())
-        return false;
-    copy.close();
-    if (!platform::copyPermissions(source, copy))
-        return false;
-    if (!platform::moveReplacing(copy.fileName(), destination))
-        return false;
-    copy.setAutoRemove(false);
-    return true;
+    if (written && platform::moveReplacing(copyPath, destination))
+        return true;
+    QFile::remove(copyPath);
+    return false;
 }
 
 } // namespace

@@ -20,6 +20,7 @@ set(WRENKIT_PORTABLE_TESTS
   app/command_line_test.cpp
   app/run_options_test.cpp
   bootstrap/contained_path_test.cpp
+  bootstrap/tool_staging_test.cpp
   bootstrap/version_rules_test.cpp
   bootstrap/version_manifest_test.cpp
   bootstrap/manifest_signature_test.cpp
@@ -57,11 +58,16 @@ add_executable(wrenkit_export_host windows/export_host.c)
 set_target_properties(wrenkit_export_host PROPERTIES OUTPUT_NAME export_host)
 target_compile_options(wrenkit_export_host PRIVATE -Wall -Wextra)
 target_link_options(wrenkit_export_host PRIVATE -municode -static-libgcc)
+add_executable(wrenkit_update_listener windows/update_listener.c)
+set_target_properties(wrenkit_update_listener PROPERTIES OUTPUT_NAME update_listener)
+target_compile_options(wrenkit_update_listener PRIVATE -Wall -Wextra)
+target_link_options(wrenkit_update_listener PRIVATE -municode -static-libgcc)
 # The product is published with the Linux publisher, a build-machine program
 # (scripts/test-windows.sh builds it in build/).
 set(WRENKIT_LINUX_PUBLISHER ${CMAKE_SOURCE_DIR}/build/wrenkit-publish CACHE FILEPATH
   "wrenkit-publish of a Linux build, for the process-level runs")
 add_test(NAME WindowsProcessRuns
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/process_runs.sh $<TARGET_FILE:wrenkit_tool>
-    $<TARGET_FILE:wrenkit_test_product> $<TARGET_FILE:wrenkit_export_host> ${WRENKIT_LINUX_PUBLISHER})
+    $<TARGET_FILE:wrenkit_test_product> $<TARGET_FILE:wrenkit_export_host> ${WRENKIT_LINUX_PUBLISHER}
+    $<TARGET_FILE:wrenkit_update_listener>)
 set_tests_properties(WindowsProcessRuns PROPERTIES TIMEOUT 600)

@@ -5,12 +5,14 @@
 # loopback) serving a product published with the Linux publisher. One fresh
 # Wine prefix for the whole run; real files, registry, processes and sockets.
 #   tests/windows/process_runs.sh <Wrenkit.exe> <test_product.dll> <export_host.exe> <wrenkit-publish>
+#                                 <update_listener.exe>
 # Prints one line per check and exits 1 when any check failed.
 set -uo pipefail
 tool=$1
 product=$2
 host=$3
 publisher=$4
+listener=$5
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine-runs.XXXXXX")
@@ -58,6 +60,7 @@ drive=$WINEPREFIX/drive_c
 mkdir -p "$drive/wk"
 cp "$tool" "$drive/wk/Wrenkit.exe"
 cp "$host" "$drive/wk/export_host.exe"
+cp "$listener" "$drive/wk/update_listener.exe"
 # Every run is bounded: a program that hangs fails its checks instead of the job.
 run() { # run <program> <arguments...>: exit status of the Windows program
   timeout 120 wine "$@" >>"$scratch/wine.log" 2>&1
@@ -120,11 +123,41 @@ check "the entry function gets the tail as the system keeps it" \
   test "$(line tail)" = 'wrenkit:open?id=7 "two words" café'
 
 # --- Headless runs against the reference server.
+gone() {
+  local i
+  for i in $(seq 150); do
+    [ ! -e "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# swap_staged_tool <version>: a tool staged beside the running one (which
+# Windows does not let an install replace) is swapped in by the next plain
+# start, through a temporary copy that starts the tool again; that one
+# launches the installed version.
+swap_staged_tool() {
+  local version=$1
+  check "the install stages the tool of $version beside the running one" test -e "$app/Wrenkit.exe.pending"
+  rm -f "$record"
+  WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" WRENKIT_TEST_PRODUCT_RESULT=0 run 'C:\app\Wrenkit.exe'
+  local status=$?
+  check "a start with a staged tool exits 0" test "$status" -eq 0
+  check "the staged tool of $version is swapped in" gone "$app/Wrenkit.exe.pending"
+  check "the root's tool is the one $version carries" \
+    test "$(tail -c 13 "$app/Wrenkit.exe" 2>/dev/null)" = "tool of $version"
+  check "the restarted tool launches $version" appears "$record"
+  check "the launched version is $version" test "$(line cwd)" = "C:\\app\\$version"
+  # The restarted tool and its product have ended before the next step.
+  wineserver -w
+}
 not_in_publish_log() { ! grep -q "$1" "$scratch/publish.log"; }
 publish() { # publish <version>: the test product with the tool, in two packages
   local product=$scratch/product-$1
   mkdir -p "$product/data"
   cp "$tool" "$product/Wrenkit.exe"
+  # Each version carries a tool of its own bytes (data after the image is
+  # ignored by the loader), so an update has a new tool to stage.
+  printf 'tool of %s' "$1" >>"$product/Wrenkit.exe"
   cp "$2" "$product/product.dll"
   printf 'version %s, ü\n' "$1" >"$product/data/readme-ü.txt"
   "$publisher" --product "$product" --version "$1" --tool Wrenkit.exe \
@@ -165,17 +198,32 @@ run 'C:\app\Wrenkit.exe' install --silent --no-launch
 status=$?
 check "a second silent install of the installed version exits -100" test "$status" -eq 156
 
+# The install brought a tool of its own; the running one could not be
+# replaced, so it waits as Wrenkit.exe.pending for the next plain start.
+swap_staged_tool "1.0.1"
 WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" WRENKIT_TEST_PRODUCT_RESULT=3 run 'C:\app\Wrenkit.exe' again
 status=$?
 check "the installed root launches the installed version" test "$status" -eq 3
 check "the launched version is 1.0.1" test "$(line cwd)" = 'C:\app\1.0.1'
 
 check "the publisher publishes version 1.0.2" publish 1.0.2 "$product"
+# A product waiting for the notification while the update runs.
+timeout 150 wine 'C:\wk\update_listener.exe' 'C:\wk\notified.txt' 'C:\wk\listening.txt' \
+  >>"$scratch/wine.log" 2>&1 &
+listener_job=$!
+check "the product's listener is ready" appears "$drive/wk/listening.txt"
 run 'C:\app\Wrenkit.exe' update -sourceVersion 1.0.1
 status=$?
 check "update exits 0" test "$status" -eq 0
 check "update installs 1.0.2 and removes 1.0.1" test "$(versions)" = 1.0.2 -a ! -e "$app/1.0.1"
 check "the uninstall entry names 1.0.2" registered 'DisplayVersion    REG_SZ    1.0.2'
+wait "$listener_job"
+check "the waiting product is told the update succeeded" \
+  test "$(tr -d '\r\n' <"$drive/wk/notified.txt" 2>/dev/null)" = 'wParam=1 lParam=0'
+
+# The running tool could not replace itself: the next plain start swaps the
+# staged copy in through a temporary copy, which starts the tool again.
+swap_staged_tool "1.0.2"
 
 run 'C:\app\Wrenkit.exe' download
 status=$?
