@@ -32,6 +32,6 @@ cmake --build build-win32-check -j"$jobs"
 # Each test gets its own Wine prefix (cmake/wine-run.sh, process_runs.sh); Xvfb gives the
 # programs that open windows or message boxes a display.
 status=0
-xvfb-run -a ctest --test-dir build-win --output-on-failure --timeout 600 || status=1
-xvfb-run -a ctest --test-dir build-win32-check --output-on-failure --timeout 600 || status=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win --output-on-failure --timeout 600 || status=1
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build-win32-check --output-on-failure --timeout 600 || status=1
 exit $status

@@ -238,6 +238,47 @@ check "the uninstall removes the versions" test ! -e "$app/1.0.2" -a ! -e "$app/
 check "the uninstall removes the registry entry" test "$(registered DisplayVersion && echo yes)" != yes
 check "the server saw the whole sequence" grep -q 'GET /pc/wrenkit/core/core_1.0.2.7z' "$scratch/serve/access.log"
 
+# --- The windows, driven by clicks on the X display (Xvfb in CI): an
+# interactive install from a downloaded tool, then the uninstall window of
+# the installed root.
+roaming=$drive/users/$(id -un)/AppData/Roaming/wrenkit
+if [ -z "${DISPLAY:-}" ]; then
+  check "the window runs have an X display (run under xvfb-run)" false
+else
+  cp "$scratch/debug.ini" "$drive/wk/debug.ini"
+  rm -f "$record"
+  WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" timeout 120 wine 'C:\wk\Wrenkit.exe' \
+    >>"$scratch/wine.log" 2>&1 &
+  window_job=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  check "the install window appears" test -n "$window"
+  if [ -n "$window" ]; then
+    sleep 1
+    # The install button, in the install window's client coordinates.
+    xdotool mousemove --window "$window" 861 593 click 1
+  fi
+  check "pressing Install installs and starts the product" appears "$record"
+  check "the product started by the installer is told so" test "$(line tail)" = --fromeInstaller
+  check "the window installs into the user's application data" \
+    test "$(sed -n 's/^versions=//p' "$roaming/versions.ini" 2>/dev/null | tr -d '\r')" = 1.0.2
+  wait "$window_job"
+  cp "$scratch/debug.ini" "$roaming/debug.ini"
+  timeout 120 wine 'C:\users\'"$(id -un)"'\AppData\Roaming\wrenkit\Wrenkit.exe' uninstall \
+    >>"$scratch/wine.log" 2>&1 &
+  window_job=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  check "the uninstall window appears" test -n "$window"
+  if [ -n "$window" ]; then
+    sleep 1
+    # The uninstall button, in the uninstall window's client coordinates.
+    xdotool mousemove --window "$window" 165 289 click 1
+  fi
+  check "pressing Uninstall removes the installation" gone "$roaming/versions.ini"
+  wait "$window_job"
+  check "the uninstall window's run removes the registry entry" \
+    test "$(registered DisplayVersion && echo yes)" != yes
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "process_runs.sh: $failures checks failed; Wine's output:"
   tail -n 40 "$scratch/wine.log"
