@@ -123,6 +123,14 @@ check "the entry function gets the tail as the system keeps it" \
   test "$(line tail)" = 'wrenkit:open?id=7 "two words" café'
 
 # --- Headless runs against the reference server.
+eventually() { # eventually <command...>: true within 30 s
+  local i
+  for i in $(seq 150); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
 gone() {
   local i
   for i in $(seq 150); do
@@ -245,13 +253,52 @@ roaming=$drive/users/$(id -un)/AppData/Roaming/wrenkit
 if [ -z "${DISPLAY:-}" ]; then
   check "the window runs have an X display (run under xvfb-run)" false
 else
+  # Small pages (error, uninstall) show in a smaller window than the install page.
+  small_page() { # small_page <window>
+    local i
+    for i in $(seq 150); do
+      xdotool getwindowgeometry "$1" 2>/dev/null | grep -q 'Geometry: 484x354' && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  install_log=$drive/users/$(id -un)/AppData/Roaming/log/WrenkitInstall.log
+  manifest_tries() { grep -ac 'manifestPhaseFromInternet sUrl' "$install_log" 2>/dev/null; }
+
+  # Nothing answers: the error page, its retry and its close (-101).
+  printf '[General]\r\ndownloadPath=http://127.0.0.1:9\r\ncheckUrl=http://127.0.0.1:9/update\r\n' \
+    >"$drive/wk/debug.ini"
+  timeout 120 wine 'C:\wk\Wrenkit.exe' >>"$scratch/wine.log" 2>&1 &
+  window_job=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  check "the install window appears" test -n "$window"
+  if [ -n "$window" ]; then
+    sleep 1
+    xdotool mousemove --window "$window" 861 593 click 1
+    check "a failed install shows the error page" small_page "$window"
+    tries=$(manifest_tries)
+    # Retry, in the error page's client coordinates: the pipeline runs again
+    # and fails again.
+    xdotool mousemove --window "$window" 230 280 click 1
+    more_tries() { [ "$(manifest_tries)" -gt "$tries" ]; }
+    check "Retry runs the install again" eventually more_tries
+    sleep 2
+    check "the error page shows again" small_page "$window"
+    # Close, top right.
+    xdotool mousemove --window "$window" 461 23 click 1
+  fi
+  wait "$window_job"
+  status=$?
+  check "closing the error page ends the run with -101" test "$status" -eq 155
+  check "a failed install leaves nothing installed" test ! -e "$roaming/versions.ini"
+
   cp "$scratch/debug.ini" "$drive/wk/debug.ini"
   rm -f "$record"
   WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" timeout 120 wine 'C:\wk\Wrenkit.exe' \
     >>"$scratch/wine.log" 2>&1 &
   window_job=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
-  check "the install window appears" test -n "$window"
+  check "the install window appears again" test -n "$window"
   if [ -n "$window" ]; then
     sleep 1
     # The install button, in the install window's client coordinates.
@@ -263,11 +310,23 @@ else
     test "$(sed -n 's/^versions=//p' "$roaming/versions.ini" 2>/dev/null | tr -d '\r')" = 1.0.2
   wait "$window_job"
   cp "$scratch/debug.ini" "$roaming/debug.ini"
+  # Cancel leaves everything as it is.
   timeout 120 wine 'C:\users\'"$(id -un)"'\AppData\Roaming\wrenkit\Wrenkit.exe' uninstall \
     >>"$scratch/wine.log" 2>&1 &
   window_job=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
   check "the uninstall window appears" test -n "$window"
+  if [ -n "$window" ]; then
+    sleep 1
+    xdotool mousemove --window "$window" 295 289 click 1
+  fi
+  wait "$window_job"
+  check "Cancel in the uninstall window keeps the installation" test -e "$roaming/versions.ini" -a -d "$roaming/1.0.2"
+  timeout 120 wine 'C:\users\'"$(id -un)"'\AppData\Roaming\wrenkit\Wrenkit.exe' uninstall \
+    >>"$scratch/wine.log" 2>&1 &
+  window_job=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  check "the uninstall window appears again" test -n "$window"
   if [ -n "$window" ]; then
     sleep 1
     # The uninstall button, in the uninstall window's client coordinates.
