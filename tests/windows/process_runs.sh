@@ -301,17 +301,24 @@ else
   check "the install window appears again" test -n "$window"
   if [ -n "$window" ]; then
     sleep 1
-    # The install button, in the install window's client coordinates.
+    # A folder typed into the path box (its client rectangle), then the
+    # install button, in the install window's client coordinates.
+    xdotool mousemove --window "$window" 400 593 click 1
+    # Typed through the X server's test extension into the focused box:
+    # events sent to a window directly carry no Shift, so ":" would be ";".
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 'C:\Program Files\Quorvia Typed'
     xdotool mousemove --window "$window" 861 593 click 1
   fi
   check "pressing Install installs and starts the product" appears "$record"
   check "the product started by the installer is told so" test "$(line tail)" = --fromeInstaller
-  check "the window installs into the user's application data" \
+  roaming="$drive/Program Files/Quorvia Typed"
+  check "the window installs into the typed folder" \
     test "$(sed -n 's/^versions=//p' "$roaming/versions.ini" 2>/dev/null | tr -d '\r')" = 1.0.2
   wait "$window_job"
   cp "$scratch/debug.ini" "$roaming/debug.ini"
   # Cancel leaves everything as it is.
-  timeout 120 wine 'C:\users\'"$(id -un)"'\AppData\Roaming\wrenkit\Wrenkit.exe' uninstall \
+  timeout 120 wine 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall \
     >>"$scratch/wine.log" 2>&1 &
   window_job=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
@@ -322,7 +329,7 @@ else
   fi
   wait "$window_job"
   check "Cancel in the uninstall window keeps the installation" test -e "$roaming/versions.ini" -a -d "$roaming/1.0.2"
-  timeout 120 wine 'C:\users\'"$(id -un)"'\AppData\Roaming\wrenkit\Wrenkit.exe' uninstall \
+  timeout 120 wine 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall \
     >>"$scratch/wine.log" 2>&1 &
   window_job=$!
   window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
