@@ -96,11 +96,41 @@ GpFontFamily *sansSerif() {
     return family;
 }
 
-/// The text font: the message font's face at 10 points, or sans-serif when
-/// that face is not installed. False when neither can be made. Made for each
-/// use: GDI+ fonts are not to be shared between threads.
-bool makeFont(Font &font) {
-    const std::wstring &face = messageFontFace();
+/// Whether `text` holds Chinese, Japanese or Korean characters.
+bool holdsCjk(const QString &text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
+            (u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+/// An installed face that carries Chinese characters; empty when none is
+/// known. GDI+ draws every character in the font it is given, without falling
+/// back to another font (under Wine the message font's face has no Chinese
+/// glyphs at all), so texts that need them are drawn in such a face. Read once.
+const std::wstring &cjkFace() {
+    static const std::wstring face = [] {
+        const wchar_t *const candidates[] = {
+            L"Microsoft YaHei UI",  L"Microsoft YaHei",    L"SimSun", L"Noto Sans CJK SC", L"Noto Sans SC",
+            L"WenQuanYi Micro Hei", L"Droid Sans Fallback"};
+        for (const wchar_t *candidate : candidates) {
+            if (isKnownFamily(candidate))
+                return std::wstring(candidate);
+        }
+        return std::wstring();
+    }();
+    return face;
+}
+
+/// The font for `text`: the message font's face at 10 points (a face with
+/// Chinese characters for text that holds them), or sans-serif when that face
+/// is not installed. False when neither can be made. Made for each use: GDI+
+/// fonts are not to be shared between threads.
+bool makeFont(Font &font, const QString &text) {
+    const std::wstring &face = holdsCjk(text) && !cjkFace().empty() ? cjkFace() : messageFontFace();
     FontFamily family;
     if (!face.empty() && GdipCreateFontFamilyFromName(face.c_str(), nullptr, family.out()) == Ok &&
         GdipCreateFont(family.get(), kPointSize, FontStyleRegular, UnitPoint, font.out()) == Ok)
@@ -121,7 +151,7 @@ QSize measureText(const QString &text) {
     if (text.isEmpty() || !win32::ensureGdiplus())
         return QSize(0, 0);
     Font font;
-    if (!makeFont(font))
+    if (!makeFont(font, text))
         return QSize(0, 0);
     // A memory DC like the screen's: the same resolution the canvas is drawn at.
     HDC dc = CreateCompatibleDC(nullptr);
@@ -150,7 +180,7 @@ void drawText(unsigned char *bgra, int width, int height, const QRect &clip, con
     if (area.isEmpty() || !win32::ensureGdiplus())
         return;
     Font font;
-    if (!makeFont(font))
+    if (!makeFont(font, text))
         return;
     // The bitmap works on the canvas's own pixels: premultiplied B, G, R, A
     // words are exactly GDI+'s 32-bit PARGB.

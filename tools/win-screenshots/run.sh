@@ -1,0 +1,65 @@
+#!/bin/bash
+# Takes the pictures of Wrenkit.exe's windows under Wine and Xvfb, in en-US and zh-CN, into
+# docs/screenshots/windows/: the install page, the error page and the uninstall page.
+#   tools/win-screenshots/run.sh [build-win folder]      (default: build-win of this checkout)
+# Needs scripts/setup.sh and scripts/setup-windows.sh, and a built build-win/Wrenkit.exe.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$repo/build-win}
+out=$repo/docs/screenshots/windows
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-win-shots.XXXXXX")
+export WINEPREFIX=$scratch/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export HOME=$scratch/home
+mkdir -p "$HOME" "$out"
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cat >"$scratch/shoot.sh" <<'SHOOT'
+set -euo pipefail
+build=$1 out=$2
+wineboot -i >/dev/null 2>&1
+wineserver -w
+drive=$WINEPREFIX/drive_c
+mkdir -p "$drive/wk" "$drive/installed/1.0.0"
+cp "$build/Wrenkit.exe" "$drive/wk/Wrenkit.exe"
+cp "$build/Wrenkit.exe" "$drive/installed/Wrenkit.exe"
+# Shoots the tool's window once it has shown the page: <file> <program> [arguments]
+window_of() { timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe | head -n 1; }
+shoot() {
+  local file=$1 window
+  window=$(window_of)
+  sleep 2
+  import -window root -crop "$(xdotool getwindowgeometry "$window" |
+    sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p')+$(xdotool getwindowgeometry "$window" |
+    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1+\2/p')" "$out/$file"
+  echo "$window"
+}
+for lang in en-US zh-CN; do
+  # Nothing answers on port 9, so an install ends on the error page.
+  printf '[General]\r\nlang=%s\r\ndownloadPath=http://127.0.0.1:9\r\ncheckUrl=http://127.0.0.1:9/update\r\n' "$lang" \
+    >"$drive/wk/debug.ini"
+  cp "$drive/wk/debug.ini" "$drive/installed/debug.ini"
+  timeout 120 wine 'C:\wk\Wrenkit.exe' >/dev/null 2>&1 &
+  job=$!
+  window=$(shoot "page1-install-$lang.png")
+  xdotool mousemove --window "$window" 861 593 click 1
+  for _ in $(seq 150); do
+    xdotool getwindowgeometry "$window" | grep -q 'Geometry: 484x354' && break
+    sleep 0.2
+  done
+  shoot "page2-error-$lang.png" >/dev/null
+  xdotool mousemove --window "$window" 461 23 click 1
+  wait "$job" || true
+  printf '[General]\r\nversions=1.0.0\r\n' >"$drive/installed/versions.ini"
+  timeout 120 wine 'C:\installed\Wrenkit.exe' uninstall >/dev/null 2>&1 &
+  job=$!
+  window=$(shoot "page4-uninstall-$lang.png")
+  xdotool mousemove --window "$window" 295 289 click 1
+  wait "$job" || true
+done
+SHOOT
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$scratch/shoot.sh" "$build" "$out"
+ls -1 "$out"
