@@ -30,7 +30,8 @@ TEST(ToolStaging, NewToolReplacesTheRootsAndDropsAnOlderPendingCopy) {
     EXPECT_FALSE(QFile::exists(target + QStringLiteral(".pending")));
     EXPECT_EQ(readFile(source), QByteArray("new tool"));
     // Nothing else is left beside the tool.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("tool.exe")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("tool.exe")});
 }
 
 TEST(ToolStaging, NoSourceOrTheRootsOwnFileStagesNothing) {
