@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/native_window.h"
+#include "platform/win32/win32_native_window.h"
 #include "platform/win32/window_system_state.h"
 
 #include <windows.h>
@@ -8,11 +10,12 @@ namespace platform {
 
 namespace {
 
-/// The system window of `owner`, when it has one that is shown.
-HWND ownerWindow(NativeWindow *) {
-    // This build has no native window of its own kind yet, so no owner can be
-    // told apart; the box then belongs to no window, as the contract allows.
-    return nullptr;
+/// The system window of `owner`, when it has one that is shown: the box is
+/// then modal to it and centred on it. Otherwise the box belongs to no window.
+HWND ownerWindow(NativeWindow *owner) {
+    if (owner == nullptr || !owner->isVisible())
+        return nullptr;
+    return win32::windowHandle(*owner);
 }
 
 } // namespace

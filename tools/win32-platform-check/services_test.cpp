@@ -13,6 +13,7 @@
 #include "platform/machine_lock.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/native_window.h"
 #include "platform/process.h"
 #include "platform/process_names.h"
 #include "platform/rendezvous.h"
@@ -22,6 +23,7 @@
 #include "platform/win32/com.h"
 #include "platform/win32/command_line_quoting.h"
 #include "platform/win32/unique_handle.h"
+#include "platform/win32/win32_native_window.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -665,6 +667,7 @@ struct MessageBoxCloser {
         wchar_t text[256] = {};
         GetWindowTextW(window, text, 256);
         closer->caption = QString::fromWCharArray(text);
+        closer->owner = GetWindow(window, GW_OWNER);
         EnumChildWindows(window, collect, self);
         closer->found = true;
         PostMessageW(window, WM_COMMAND, IDOK, 0);
@@ -681,7 +684,13 @@ struct MessageBoxCloser {
     std::atomic<bool> givenUp{false};
     QString caption;
     QStringList texts;
+    HWND owner = nullptr;
     std::thread worker;
+};
+
+/// A listener that leaves every message to the window's default handling.
+struct DefaultHandling : platform::NativeWindowListener {
+    bool onNativeMessage(quint32, quintptr, qintptr, qintptr *) override { return false; }
 };
 
 TEST(ModalMessageBox, ShowsTheTextUnderTheSystemCaptionUntilDismissedButNotInAHeadlessRun) {
@@ -697,6 +706,25 @@ TEST(ModalMessageBox, ShowsTheTextUnderTheSystemCaptionUntilDismissedButNotInAHe
         ASSERT_TRUE(closer.found);
         EXPECT_FALSE(closer.caption.isEmpty());
         EXPECT_TRUE(closer.texts.contains(text)) << closer.texts.join(QLatin1Char('|')).toStdString();
+    }
+    {
+        // A box over a shown window belongs to it; over a hidden one, to none.
+        DefaultHandling listener;
+        const std::unique_ptr<platform::NativeWindow> window = platform::createNativeWindow(listener);
+        window->hide();
+        MessageBoxCloser unowned(GetCurrentThreadId());
+        EXPECT_TRUE(platform::showMessageBox(text, window.get()));
+        unowned.wait();
+        ASSERT_TRUE(unowned.found);
+        EXPECT_EQ(unowned.owner, nullptr);
+
+        window->show();
+        MessageBoxCloser owned(GetCurrentThreadId());
+        EXPECT_TRUE(platform::showMessageBox(text, window.get()));
+        owned.wait();
+        ASSERT_TRUE(owned.found);
+        EXPECT_EQ(owned.owner, platform::win32::windowHandle(*window));
+        EXPECT_NE(owned.owner, nullptr);
     }
     std::thread([] {
         const platform::WindowSystem headless(true);
