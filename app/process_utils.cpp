@@ -102,6 +102,7 @@ int startFromTempCopy(const QStringList &arguments) {
         if (copy.isEmpty())
             continue;
         crashPoint("temp-copy");
+        const platform::TemporaryProgramHold hold(copy);
         const platform::FileIdentity image = platform::fileIdentity(copy);
         const QString commandLine = QLatin1Char('"') + copy + QLatin1Char('"') + QLatin1Char(' ') +
                                     joinCommandLine(QString(), arguments);

@@ -59,6 +59,24 @@ bool killProcess(qint64 pid);
 /// be started. Blocks only for the start.
 qint64 spawnDetached(const QStringList &arguments);
 
+/// Keeps a temporary copy of a program alive for the programs started from it
+/// while the object lives, and has the system delete it once they have all
+/// ended. Windows: a delete-on-close handle to the file, which the children
+/// started meanwhile inherit; the file goes when the last of them exits. Linux
+/// does nothing here: the caller unlinks the copy once the child runs from it,
+/// and the running program keeps its content. Construct it before starting
+/// the children, on the thread that starts them.
+class TemporaryProgramHold {
+  public:
+    explicit TemporaryProgramHold(const QString &path);
+    ~TemporaryProgramHold();
+    TemporaryProgramHold(const TemporaryProgramHold &) = delete;
+    TemporaryProgramHold &operator=(const TemporaryProgramHold &) = delete;
+
+  private:
+    quintptr handle_ = 0;
+};
+
 /// Starts `arguments[0]` like spawnDetached, but as this process's own child,
 /// and waits without limit for it to end. Returns its exit status (0..255), or
 /// -1 when it could not be started or was ended by a signal.

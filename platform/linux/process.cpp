@@ -128,4 +128,9 @@ int spawnAndWait(const QStringList &arguments) {
     return waitForExit(child);
 }
 
+// The caller unlinks the copy once the child runs from it; nothing to hold.
+TemporaryProgramHold::TemporaryProgramHold(const QString &) {}
+
+TemporaryProgramHold::~TemporaryProgramHold() = default;
+
 } // namespace platform

@@ -142,4 +142,22 @@ int spawnAndWait(const QStringList &arguments) {
     return static_cast<int>(exitCode);
 }
 
+TemporaryProgramHold::TemporaryProgramHold(const QString &path) {
+    // No access rights of its own (the system adds the right to delete),
+    // reading shared so the loader can map the program, inheritable so every
+    // child started meanwhile keeps the file until it ends.
+    SECURITY_ATTRIBUTES inheritable{};
+    inheritable.nLength = sizeof inheritable;
+    inheritable.bInheritHandle = TRUE;
+    const HANDLE file = CreateFileW(win32::nativePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    &inheritable, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        handle_ = reinterpret_cast<quintptr>(file);
+}
+
+TemporaryProgramHold::~TemporaryProgramHold() {
+    if (handle_ != 0)
+        CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
 } // namespace platform

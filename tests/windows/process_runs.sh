@@ -157,6 +157,8 @@ swap_staged_tool() {
   check "the launched version is $version" test "$(line cwd)" = "C:\\app\\$version"
   # The restarted tool and its product have ended before the next step.
   wineserver -w
+  check "the temporary copy that swapped the tool is gone with it" \
+    test -z "$(find "$drive/users" "$app" -name 'Wrenkit.exe-*' 2>/dev/null)"
 }
 not_in_publish_log() { ! grep -q "$1" "$scratch/publish.log"; }
 publish() { # publish <version>: the test product with the tool, in two packages
