@@ -34,6 +34,7 @@ set(WRENKIT_PORTABLE_TESTS
   res/png_decode_test.cpp
   res/resource_test.cpp
   stat/event_url_test.cpp
+  ui/compositing_test.cpp
   ui/install_path_rules_test.cpp)
 add_executable(tests_portable ${WRENKIT_PORTABLE_TESTS} support/test_main.cpp)
 target_compile_options(tests_portable PRIVATE ${WRENKIT_WARNINGS})

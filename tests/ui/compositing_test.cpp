@@ -1,6 +1,6 @@
 #include "ui/compositing.h"
 
-#include "tests/ui/ui_fixture.h"
+#include "tests/ui/image_fixture.h"
 
 #include <gtest/gtest.h>
 

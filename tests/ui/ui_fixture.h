@@ -2,6 +2,7 @@
 
 #include "platform/linux/qt_native_window.h"
 #include "res/image.h"
+#include "tests/ui/image_fixture.h"
 #include "ui/element.h"
 #include "ui/layered_window.h"
 #include "ui/window_listener.h"
@@ -62,27 +63,6 @@ class CountingElement : public Element {
     void onClick() override { ++clicks; }
     int clicks = 0;
 };
-
-/// A width × height image of one premultiplied BGRA colour.
-inline Image solidImage(int width, int height, unsigned char b, unsigned char g, unsigned char r,
-                        unsigned char a) {
-    Image image(nullptr, false, width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char *p = image.pixel(x, y);
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-            p[3] = a;
-        }
-    return image;
-}
-
-/// The four bytes of pixel (x, y) as 0xBBGGRRAA for readable comparisons.
-inline quint32 bytesAt(const Image &image, int x, int y) {
-    const unsigned char *p = image.pixel(x, y);
-    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | p[3];
-}
 
 /// The Qt widget behind a window.
 inline QWidget *widgetOf(Window &window) {
