@@ -255,6 +255,15 @@ roaming=$drive/users/$(id -un)/AppData/Roaming/wrenkit
 if [ -z "${DISPLAY:-}" ]; then
   check "the window runs have an X display (run under xvfb-run)" false
 else
+  # open_window <program> [arguments...]: starts the tool in the background
+  # (window_job) and finds its window once shown (window; empty when none
+  # shows within a minute).
+  open_window() {
+    timeout 120 wine "$@" >>"$scratch/wine.log" 2>&1 &
+    window_job=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+    if [ -n "$window" ]; then sleep 1; fi
+  }
   # Small pages (error, uninstall) show in a smaller window than the install page.
   small_page() { # small_page <window>
     local i
@@ -270,12 +279,9 @@ else
   # Nothing answers: the error page, its retry and its close (-101).
   printf '[General]\r\ndownloadPath=http://127.0.0.1:9\r\ncheckUrl=http://127.0.0.1:9/update\r\n' \
     >"$drive/wk/debug.ini"
-  timeout 120 wine 'C:\wk\Wrenkit.exe' >>"$scratch/wine.log" 2>&1 &
-  window_job=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  open_window 'C:\wk\Wrenkit.exe'
   check "the install window appears" test -n "$window"
   if [ -n "$window" ]; then
-    sleep 1
     xdotool mousemove --window "$window" 861 593 click 1
     check "a failed install shows the error page" small_page "$window"
     tries=$(manifest_tries)
@@ -296,13 +302,9 @@ else
 
   cp "$scratch/debug.ini" "$drive/wk/debug.ini"
   rm -f "$record"
-  WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" timeout 120 wine 'C:\wk\Wrenkit.exe' \
-    >>"$scratch/wine.log" 2>&1 &
-  window_job=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  WRENKIT_TEST_PRODUCT_RECORD="Z:${record//\//\\}" open_window 'C:\wk\Wrenkit.exe'
   check "the install window appears again" test -n "$window"
   if [ -n "$window" ]; then
-    sleep 1
     # A folder typed into the path box (its client rectangle), then the
     # install button, in the install window's client coordinates.
     xdotool mousemove --window "$window" 400 593 click 1
@@ -320,24 +322,16 @@ else
   wait "$window_job"
   cp "$scratch/debug.ini" "$roaming/debug.ini"
   # Cancel leaves everything as it is.
-  timeout 120 wine 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall \
-    >>"$scratch/wine.log" 2>&1 &
-  window_job=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  open_window 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall
   check "the uninstall window appears" test -n "$window"
   if [ -n "$window" ]; then
-    sleep 1
     xdotool mousemove --window "$window" 295 289 click 1
   fi
   wait "$window_job"
   check "Cancel in the uninstall window keeps the installation" test -e "$roaming/versions.ini" -a -d "$roaming/1.0.2"
-  timeout 120 wine 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall \
-    >>"$scratch/wine.log" 2>&1 &
-  window_job=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --classname wrenkit.exe 2>/dev/null | head -n 1)
+  open_window 'C:\Program Files\Quorvia Typed\Wrenkit.exe' uninstall
   check "the uninstall window appears again" test -n "$window"
   if [ -n "$window" ]; then
-    sleep 1
     # The uninstall button, in the uninstall window's client coordinates.
     xdotool mousemove --window "$window" 165 289 click 1
   fi
