@@ -84,7 +84,8 @@ for lang in en-US zh-CN; do
   sleep 6
   shoot "page3-progress-$lang.png" >/dev/null
   wait "$job" || true
-  rm -rf "$drive/users/$(id -un)/AppData/Roaming/wrenkit"
+  # The next pass downloads again: without the cached package its install is held back too.
+  rm -rf "$drive/users/$(id -un)/AppData/Roaming/wrenkit" "$drive/users/$(id -un)/AppData/Roaming/Fenlake"
   wine reg delete 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\wrenkit' /f >/dev/null 2>&1 || true
 
   printf '[General]\r\nversions=1.0.0\r\n' >"$drive/installed/versions.ini"
