@@ -7,12 +7,15 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_library(wrenkit_testsupport STATIC
+  support/child_process.cpp
   support/sandbox.cpp
   support/progress_recorder.cpp)
 target_link_libraries(wrenkit_testsupport PUBLIC wrenkit_program GTest::gtest GTest::gmock Qt5::Core)
 target_compile_options(wrenkit_testsupport PRIVATE ${WRENKIT_WARNINGS})
 target_compile_definitions(wrenkit_testsupport PUBLIC
   WRENKIT_TOOL_PATH="$<TARGET_FILE:wrenkit_tool>"
+  # The program file is also the library that hosts load.
+  WRENKIT_SHARED_PATH="$<TARGET_FILE:wrenkit_tool>"
   WRENKIT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
   WRENKIT_BINARY_DIR="${CMAKE_BINARY_DIR}")
 
@@ -34,15 +37,25 @@ set(WRENKIT_PORTABLE_TESTS
   res/png_decode_test.cpp
   res/resource_test.cpp
   stat/event_url_test.cpp
+  stat/internet_cafe_test.cpp
+  stat/machine_id_test.cpp
   ui/compositing_test.cpp
   ui/install_path_rules_test.cpp)
 add_executable(tests_portable ${WRENKIT_PORTABLE_TESTS} support/test_main.cpp)
 target_compile_options(tests_portable PRIVATE ${WRENKIT_WARNINGS})
 target_link_libraries(tests_portable PRIVATE wrenkit_testsupport)
+# The statistics services in a process of their own: the fingerprint from separate runs, and a
+# harmless program under the names of the cafe-management list.
+add_executable(stat_probe stat/fixtures/stat_probe.cpp)
+target_compile_options(stat_probe PRIVATE ${WRENKIT_WARNINGS})
+target_link_libraries(stat_probe PRIVATE wrenkit_program)
+target_link_options(stat_probe PRIVATE -static -static-libgcc -static-libstdc++)
+add_dependencies(tests_portable stat_probe)
 # The fixture programs of the Linux build do not exist here; the tests that
 # start them are left out below, and these names only let the fixtures compile.
 target_compile_definitions(tests_portable PRIVATE
   ECHO_ARGV_PATH="" APP_PROBE_PATH="" EMBEDDED_PACKAGE_RCC=""
+  STAT_PROBE_PATH="$<TARGET_FILE:stat_probe>"
   WRENKIT_TEST_PRODUCT_PATH="$<TARGET_FILE:wrenkit_test_product>" WRENKIT_LIBRARY_HOLDER_PATH="")
 target_link_options(tests_portable PRIVATE -static -static-libgcc -static-libstdc++)
 add_test(NAME WindowsPortableTests COMMAND tests_portable

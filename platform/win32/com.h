@@ -10,10 +10,13 @@ namespace platform::win32 {
 /// COM for the calling thread while the object lives. A thread that already
 /// has COM keeps its apartment: then the object only adds a reference that it
 /// gives back, or nothing when the thread chose the other apartment kind, in
-/// which COM is just as usable. Create and destroy on the same thread.
+/// which COM is just as usable. Create and destroy on the same thread. A
+/// thread that only makes calls and shows nothing may ask for the
+/// multithreaded apartment instead.
 class ComApartment {
   public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    explicit ComApartment(DWORD model = COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)
+        : result_(CoInitializeEx(nullptr, model)) {}
     ~ComApartment() {
         if (SUCCEEDED(result_))
             CoUninitialize();

@@ -14,16 +14,15 @@
 
 namespace {
 
-// A harmless program (sleep) running under a chosen file name; killed by its
-// id when the object goes.
+// A harmless program (the probe, sleeping) running under a chosen file name;
+// killed by its id when the object goes.
 class NamedSleeper {
   public:
     NamedSleeper(const QString &directory, const QString &fileName) {
-        path_ = QDir(directory).absoluteFilePath(fileName);
-        if (!QFile::copy(QStringLiteral("/bin/sleep"), path_))
+        path_ = statprobe::install(directory, fileName);
+        if (path_.isEmpty())
             return;
-        QFile::setPermissions(path_, QFile::permissions(path_) | QFileDevice::ExeOwner);
-        process_.start(path_, {QStringLiteral("120")});
+        process_.start(path_, {QStringLiteral("sleep"), QStringLiteral("120")});
         process_.waitForStarted(10000);
     }
     ~NamedSleeper() {
@@ -63,6 +62,11 @@ TEST(InternetCafe, OnlyExactlyListedNamesCount) {
     };
     testsupport::ScopedTempDir dir;
     for (const auto &c : cases) {
+#ifdef Q_OS_WIN
+        // Windows starts no program file without an extension: no process can carry that name.
+        if (!QString::fromLatin1(c.fileName).contains(QLatin1Char('.')))
+            continue;
+#endif
         NamedSleeper sleeper(dir.path(), QString::fromLatin1(c.fileName));
         ASSERT_GT(sleeper.pid(), 0) << c.fileName;
         ASSERT_TRUE(testsupport::waitFor([&] { return sleeper.visible(); })) << c.fileName;

@@ -30,7 +30,10 @@ inline bool pointAt(const QString &probePath, const QString &statUrl) {
 
 /// The value of the line "<key>=..." in a probe's output.
 inline QString outputValue(const QByteArray &output, const QString &key) {
-    for (const QByteArray &line : output.split('\n')) {
+    for (QByteArray line : output.split('\n')) {
+        // A Windows program's text output ends its lines with CR LF.
+        if (line.endsWith('\r'))
+            line.chop(1);
         const QString text = QString::fromUtf8(line);
         if (text.startsWith(key + QLatin1Char('=')))
             return text.mid(key.size() + 1);
