@@ -85,3 +85,10 @@ add_test(NAME WindowsProcessRuns
     $<TARGET_FILE:wrenkit_test_product> $<TARGET_FILE:wrenkit_export_host> ${WRENKIT_LINUX_PUBLISHER}
     $<TARGET_FILE:wrenkit_update_listener>)
 set_tests_properties(WindowsProcessRuns PROPERTIES TIMEOUT 600)
+
+# The connectivity check through the routes of the user's Internet settings: direct, a fixed proxy
+# and a configuration script, with a loopback tinyproxy in front of the reference server.
+add_test(NAME WindowsProxyRoutes
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/proxy_routes.sh $<TARGET_FILE:wrenkit_tool>
+    $<TARGET_FILE:wrenkit_export_host>)
+set_tests_properties(WindowsProxyRoutes PROPERTIES TIMEOUT 600)

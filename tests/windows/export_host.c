@@ -1,7 +1,9 @@
 /* A host program that loads Wrenkit.exe as a library and calls its text
  * exports by ordinal and by name, as a product does.
  *   export_host <path of Wrenkit.exe>
- * Prints what it got and exits 0 only when every check held. */
+ * Prints what it got and exits 0 only when every check held.
+ *   export_host <path of Wrenkit.exe> connective
+ * Runs the connectivity check once and prints "checkConnective=<result>". */
 #include <windows.h>
 
 #include <stdio.h>
@@ -21,14 +23,23 @@ static void check(int holds, const char *what) {
 }
 
 int wmain(int argc, wchar_t **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: export_host <Wrenkit.exe>\n");
+    const int connective = argc == 3 && wcscmp(argv[2], L"connective") == 0;
+    if (argc != 2 && !connective) {
+        fprintf(stderr, "usage: export_host <Wrenkit.exe> [connective]\n");
         return 2;
     }
     HMODULE tool = LoadLibraryW(argv[1]);
     check(tool != NULL, "LoadLibraryW loads the program file");
     if (!tool)
         return 1;
+    if (connective) {
+        Connective run = (Connective)(void *)GetProcAddress(tool, "checkConnective");
+        if (!run)
+            return 1;
+        printf("checkConnective=%d\n", run());
+        fflush(stdout);
+        return 0;
+    }
 
     MessageText byOrdinal2 = (MessageText)(void *)GetProcAddress(tool, MAKEINTRESOURCEA(2));
     MessageLength byOrdinal3 = (MessageLength)(void *)GetProcAddress(tool, MAKEINTRESOURCEA(3));
