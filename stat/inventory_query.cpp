@@ -10,23 +10,30 @@ InventoryQuery &InventoryQuery::instance() {
 
 void InventoryQuery::start() {
     int expected = NotStarted;
-    if (state_.compare_exchange_strong(expected, Running))
-        thread_ = std::thread([this] { run(); });
+    if (shared_->state.compare_exchange_strong(expected, Running))
+        thread_ = std::thread(run, shared_);
 }
 
 QByteArray InventoryQuery::result() const {
-    // result_ is written once, before the state is published as Ready.
-    return state_.load() == Ready ? result_ : QByteArray();
+    // result is written once, before the state is published as Ready.
+    return shared_->state.load() == Ready ? shared_->result : QByteArray();
 }
 
-void InventoryQuery::run() {
-    if (state_.load() != Running)
+void InventoryQuery::run(const std::shared_ptr<Shared> &shared) {
+    if (shared->state.load() != Running)
         return;
-    result_ = formatInventoryPart(platform::readDeviceInventory());
-    state_.store(Ready);
+    shared->result = formatInventoryPart(platform::readDeviceInventory());
+    shared->state.store(Ready);
 }
 
 InventoryQuery::~InventoryQuery() {
-    if (thread_.joinable())
+    if (!thread_.joinable())
+        return;
+    // A device service that does not answer must not keep a finished run from
+    // ending: the query's thread keeps its own state alive and ends with the
+    // process. Only an answered query is waited for.
+    if (shared_->state.load() == Ready)
         thread_.join();
+    else
+        thread_.detach();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 /// The process-wide background query of the device inventory, run at most once.
@@ -12,15 +13,16 @@ class InventoryQuery {
   public:
     enum State { NotStarted = 0, Running = 1, Ready = 2 };
 
-    /// The singleton, created on first call (thread-safe). At process exit it
-    /// waits for a running query to end; reading the inventory takes moments.
+    /// The singleton, created on first call (thread-safe). At process exit a
+    /// finished query's thread is joined; one still running is left to end
+    /// with the process, since the system's device service may take long.
     static InventoryQuery &instance();
 
     /// Starts the query on a thread of its own unless it was started before.
     /// Any thread; never waits for the query.
     void start();
     /// The current state. Any thread.
-    State state() const { return static_cast<State>(state_.load()); }
+    State state() const { return static_cast<State>(shared_->state.load()); }
     /// The inventory text once the state is `Ready`, empty before. Any thread.
     QByteArray result() const;
 
@@ -29,10 +31,16 @@ class InventoryQuery {
     InventoryQuery &operator=(const InventoryQuery &) = delete;
 
   private:
-    InventoryQuery() = default;
-    void run();
+    /// What the query's thread writes; the thread holds its own reference, so
+    /// it stays valid for the thread even after the singleton is gone.
+    struct Shared {
+        std::atomic<int> state{NotStarted};
+        QByteArray result;
+    };
 
-    std::atomic<int> state_{NotStarted};
-    QByteArray result_;
+    InventoryQuery() = default;
+    static void run(const std::shared_ptr<Shared> &shared);
+
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::thread thread_;
 };

@@ -104,7 +104,11 @@ win32::ComPtr<IWbemServices> connectToSystemNamespace() {
 
 DeviceInventory readDeviceInventory() {
     DeviceInventory inventory;
-    const win32::ComApartment apartment(COINIT_MULTITHREADED);
+    // The thread makes its calls in an apartment of its own: the locator is
+    // made for either kind, and under Wine a multithreaded apartment's
+    // leftovers made many exits hang in the system's library
+    // clean-up after the query had ended.
+    const win32::ComApartment apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     if (!apartment.isReady())
         return inventory;
     const win32::ComPtr<IWbemServices> services = connectToSystemNamespace();

@@ -247,6 +247,14 @@ check "a silent uninstall exits 0" test "$status" -eq 0
 check "the uninstall removes the versions" test ! -e "$app/1.0.2" -a ! -e "$app/versions.ini"
 check "the uninstall removes the registry entry" test "$(registered DisplayVersion && echo yes)" != yes
 check "the server saw the whole sequence" grep -q 'GET /pc/wrenkit/core/core_1.0.2.7z' "$scratch/serve/access.log"
+# Every run above sent its statistics events: each in the collector's exact
+# form, all with the machine id stored in the real registry and the same
+# fingerprint from process to process.
+machine_uuid=$(wine reg query 'HKCU\Software\Fenlake\wrenkit' /v MachineUuid 2>/dev/null | tr -d '\r' |
+  sed -n 's/.*MachineUuid *REG_SZ *//p')
+check "the machine id is stored in the registry" test -n "$machine_uuid"
+check "every statistics event has the collector's form and one machine's identity" \
+  python3 "$repo/tests/windows/check_event_urls.py" "$scratch/serve/access.log" "$machine_uuid"
 
 # --- The windows, driven by clicks on the X display (Xvfb in CI): an
 # interactive install from a downloaded tool, then the uninstall window of
