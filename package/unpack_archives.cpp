@@ -22,6 +22,7 @@ ArchivesOutcome unpackArchives(const QStringList &files, const QDir &destination
     const int threads = parallel > 1 && files.size() > 1 && archivesAreDisjoint(files) ? parallel : 1;
 
     std::vector<QString> errors(static_cast<std::size_t>(files.size()));
+    const QString folder = destination.path();
     const OrderedJob unpackOne = [&](int index, const std::atomic<bool> &stop) {
         QString &error = errors[static_cast<std::size_t>(index)];
         QFile archive(files[index]);
@@ -29,7 +30,10 @@ ArchivesOutcome unpackArchives(const QStringList &files, const QDir &destination
             error = archive.errorString();
             return false;
         }
-        return unpackArchive(archive, destination, &error, UnpackLimits(), &stop);
+        // A QDir of its own: copies of one QDir share a cache that its const
+        // functions fill, which two threads must not do at once.
+        const QDir own(folder);
+        return unpackArchive(archive, own, &error, UnpackLimits(), &stop);
     };
     ArchivesOutcome outcome;
     outcome.failed = runJobsInOrder(static_cast<int>(files.size()), threads, unpackOne, reached);
