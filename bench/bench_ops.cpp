@@ -2,6 +2,9 @@
 // beside the command a shell script would use for it:
 //
 //   wrenkit-bench-ops unpack ARCHIVE DESTINATION   (beside `7z x`)
+//   wrenkit-bench-ops unpack-all DESTINATION ARCHIVE...
+//                                                  (as an install unpacks them:
+//                                                  disjoint ones side by side)
 //   wrenkit-bench-ops verify NAME VERSION MD5       (beside `md5sum`)
 //
 // `verify` checks the package NAME of VERSION in the per-user package cache
@@ -11,6 +14,7 @@
 // Exit code 0 on success, 1 on failure, 2 on a usage error.
 #include "package/package.h"
 #include "package/unpack_archive.h"
+#include "package/unpack_archives.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,6 +33,18 @@ int unpack(const QString &archivePath, const QString &destination) {
     if (!archive.open(QIODevice::ReadOnly) || !unpackArchive(archive, QDir(destination), &error)) {
         std::fprintf(stderr, "unpack failed: %s\n",
                      qPrintable(error.isEmpty() ? archive.errorString() : error));
+        return 1;
+    }
+    return 0;
+}
+
+int unpackAll(const QString &destination, const QStringList &archives) {
+    QDir().mkpath(destination);
+    const ArchivesOutcome outcome =
+        unpackArchives(archives, QDir(destination), parallelUnpacks(), [](int) {});
+    if (outcome.failed >= 0) {
+        std::fprintf(stderr, "unpack failed: %s: %s\n", qPrintable(archives.at(outcome.failed)),
+                     qPrintable(outcome.error));
         return 1;
     }
     return 0;
@@ -60,9 +76,12 @@ int main(int argc, char **argv) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() == 4 && arguments.at(1) == QLatin1String("unpack"))
         return timed([&] { return unpack(arguments.at(2), arguments.at(3)); });
+    if (arguments.size() >= 4 && arguments.at(1) == QLatin1String("unpack-all"))
+        return timed([&] { return unpackAll(arguments.at(2), arguments.mid(3)); });
     if (arguments.size() == 5 && arguments.at(1) == QLatin1String("verify"))
         return timed([&] { return verify(arguments.at(2), arguments.at(3), arguments.at(4)); });
     std::fprintf(stderr, "usage: wrenkit-bench-ops unpack ARCHIVE DESTINATION\n"
+                         "       wrenkit-bench-ops unpack-all DESTINATION ARCHIVE...\n"
                          "       wrenkit-bench-ops verify NAME VERSION MD5\n");
     return 2;
 }

@@ -321,6 +321,14 @@ steps() {
       run_step "$name" "extract_wrenkit_$package" "$round" "$ops" unpack "$file" "$work/x"
       rm -rf "$work/x"
     done
+    # All packages into one folder as an install unpacks them (disjoint ones
+    # side by side), beside the sum of the `7z x` runs above.
+    local -a archives=()
+    for package in ${case_packages[$name]}; do
+      archives+=("$cache/$package/$version.7z")
+    done
+    run_step "$name" extract_together_wrenkit "$round" "$ops" unpack-all "$work/x" "${archives[@]}"
+    rm -rf "$work/x"
   done
 }
 

@@ -107,6 +107,10 @@ def main():
         if packages:
             print(row("extraction, all packages", summed(rows, case, "extract_wrenkit_"),
                       summed(rows, case, "extract_7z_"), "`7z x`"))
+            together = rows.get((case, "extract_together_wrenkit"))
+            if together:
+                print(row("extraction, all packages into one folder, disjoint ones side by side", together,
+                          summed(rows, case, "extract_7z_"), "`7z x` one after another"))
             print(row("verification, all packages", summed(rows, case, "verify_wrenkit_"),
                       summed(rows, case, "verify_md5sum_"), "`md5sum`"))
 

@@ -35,10 +35,24 @@ bool CVersion::load() {
 }
 
 bool CVersion::checkIntegrity() const {
+    // The launcher checks every listed file before it starts the product: the
+    // folder's part of each path is made once, the check is one system call.
+    QString folder = QDir(versionDirectory_).path();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    QString path = folder;
     for (auto it = integrity_.constBegin(); it != integrity_.constEnd(); ++it) {
+        const QString &relative = it.key();
         // A path leading out of the version folder proves nothing about it.
-        if ((!it.key().isEmpty() && !isContainedRelativePath(it.key())) ||
-            !QFileInfo::exists(pathInVersion(it.key())))
+        if (!relative.isEmpty() && !isContainedRelativePath(relative))
+            return false;
+        path.truncate(folder.size()); // keeps the buffer for the next path
+        path += relative;
+        for (int i = folder.size(); i < path.size(); ++i) {
+            if (path.at(i) == QLatin1Char('\\'))
+                path[i] = QLatin1Char('/');
+        }
+        if (!QFileInfo::exists(path))
             return false;
     }
     return true;

@@ -5,14 +5,13 @@
 #include "bootstrap/phases_status.h"
 #include "bootstrap/phases_tool_staging.h"
 #include "log/log.h"
-#include "package/unpack_archive.h"
+#include "package/unpack_archives.h"
 #include "platform/atomic_file.h"
 #include "platform/crash_point.h"
 #include "platform/executable.h"
 #include "platform/file_access.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 bool CVersion::installPhase() {
@@ -25,28 +24,26 @@ bool CVersion::installPhase() {
     platform::removeFile(manifestPath);
 
     const int count = static_cast<int>(packages_.size());
-    for (int i = 0; i < count; ++i) {
-        const Package &package = packages_[static_cast<std::size_t>(i)];
-        const float fraction = installFraction(i, count);
-        postStatus(listener_, StageInstall, CodeProgress, "rc_str_installStart", fraction, package.name());
-
-        QFile archive(package.localFile());
-        QString error;
-        bool unpacked = false;
-        if (archive.open(QIODevice::ReadOnly))
-            unpacked = unpackArchive(archive, versionDirectory, &error);
-        else
-            error = archive.errorString();
-        if (!unpacked) {
-            LogEntry("CVersion::installPhase", __LINE__)
-                << QStringLiteral("installPhase fail, package=%1, file=%2, %3")
-                       .arg(package.name(), package.localFile(), error);
-            platform::removeFile(manifestPath);
-            // Code 0 like the start line: the failure is told by the text.
-            postStatus(listener_, StageInstall, CodeProgress, "rc_str_installFailed", fraction,
-                       package.name());
-            return false;
-        }
+    QStringList files;
+    for (const Package &package : packages_)
+        files << package.localFile();
+    // Packages with disjoint entries unpack side by side; the start lines still
+    // come in manifest order, each when an unpacking in order would reach it.
+    const ArchivesOutcome outcome =
+        unpackArchives(files, versionDirectory, parallelUnpacks(), [&](int index) {
+            postStatus(listener_, StageInstall, CodeProgress, "rc_str_installStart",
+                       installFraction(index, count), packages_[static_cast<std::size_t>(index)].name());
+        });
+    if (outcome.failed >= 0) {
+        const Package &package = packages_[static_cast<std::size_t>(outcome.failed)];
+        LogEntry("CVersion::installPhase", __LINE__)
+            << QStringLiteral("installPhase fail, package=%1, file=%2, %3")
+                   .arg(package.name(), package.localFile(), outcome.error);
+        platform::removeFile(manifestPath);
+        // Code 0 like the start line: the failure is told by the text.
+        postStatus(listener_, StageInstall, CodeProgress, "rc_str_installFailed",
+                   installFraction(outcome.failed, count), package.name());
+        return false;
     }
 
     crashPoint("manifest");

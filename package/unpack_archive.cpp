@@ -47,8 +47,16 @@ bool checkAllEntries(QIODevice &archive, qint64 maxTotalBytes, QString *error) {
 
 enum class FileOutcome { Written, Skipped, Failed };
 
+QString stoppedReason() {
+    return QStringLiteral("unpacking was stopped");
+}
+
+bool stopped(const std::atomic<bool> *stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 FileOutcome unpackFile(ArchiveReader &reader, const CheckedEntry &entry, const QString &path, qint64 *budget,
-                       QString *why) {
+                       const std::atomic<bool> *stop, QString *why) {
     EntryFileWriter writer(entry.declaredSize, budget);
     switch (writer.open(path)) {
     case EntryFileWriter::Open::Ready:
@@ -77,6 +85,10 @@ FileOutcome unpackFile(ArchiveReader &reader, const CheckedEntry &entry, const Q
             return FileOutcome::Failed;
         }
         crashPoint("unpack");
+        if (stopped(stop)) {
+            *why = stoppedReason();
+            return FileOutcome::Failed;
+        }
     }
     if (!writer.finish(entry.executable)) {
         *why = writer.errorString();
@@ -87,7 +99,8 @@ FileOutcome unpackFile(ArchiveReader &reader, const CheckedEntry &entry, const Q
 
 } // namespace
 
-bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error, const UnpackLimits &limits) {
+bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error, const UnpackLimits &limits,
+                   const std::atomic<bool> *stop) {
     // libarchive turns the UTF-16 names of 7z entries into the thread's locale
     // text; under a C locale every non-ASCII name would be lost.
     const platform::Utf8LocaleScope utf8Names;
@@ -111,6 +124,8 @@ bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error, 
             return true;
         if (next == ArchiveReader::Next::Failed)
             return failWith(error, reader.errorString());
+        if (stopped(stop))
+            return failWith(error, stoppedReason());
         // Checked again: the bytes read now are the ones that count.
         const CheckedEntry entry = checkArchiveEntry(reader.entry());
         QString why;
@@ -125,7 +140,7 @@ bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error, 
             const QString path = tree.prepareFile(entry.components, &why);
             if (path.isEmpty())
                 return failWith(error, why);
-            if (unpackFile(reader, entry, path, &budget, &why) == FileOutcome::Failed)
+            if (unpackFile(reader, entry, path, &budget, stop, &why) == FileOutcome::Failed)
                 return failWith(error, why);
             break;
         }

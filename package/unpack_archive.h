@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <atomic>
+
 class QIODevice;
 
 /// The most a single package may unpack to, in bytes (16 GiB): far above any real
@@ -34,6 +36,8 @@ struct UnpackLimits {
 /// pulling the old ones from under the holder (see platform::FileReplacement);
 /// where the system leaves no way to replace it, the entry is left out and
 /// unpacking goes on. Returns true when every other entry was unpacked. `error`, when given, receives the
-/// reason for false. Blocks; any thread, one call per device at a time.
+/// reason for false. When `stop` is given and turns true, unpacking ends before
+/// the next entry or block with false, the file being written removed as on a
+/// failure. Blocks; any thread, one call per device at a time.
 bool unpackArchive(QIODevice &archive, const QDir &destination, QString *error = nullptr,
-                   const UnpackLimits &limits = UnpackLimits());
+                   const UnpackLimits &limits = UnpackLimits(), const std::atomic<bool> *stop = nullptr);

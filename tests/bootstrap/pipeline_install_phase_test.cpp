@@ -226,6 +226,66 @@ TEST_F(InstallPhase, ATruncatedPackageFailsAndARerunConverges) {
     EXPECT_EQ(installed, product.installedTree());
 }
 
+// The two packages of the fixture have disjoint entries and unpack side by
+// side. Damaged data in either fails the install at that package as unpacking
+// one after another would: the start lines up to it, its failure line, and no
+// start line of a later package.
+TEST_F(InstallPhase, DamagedDataInEitherPackageFailsTheInstallAtThatPackage) {
+    struct Case {
+        const char *damaged;
+        float fraction;
+        std::vector<const char *> started;
+    };
+    const Case cases[] = {{"core", 0.8f, {"core"}}, {"data", 0.89f, {"core", "data"}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.damaged);
+        testsupport::SandboxHome home; // an empty package cache
+        testsupport::ScopedTempDir place;
+        setRoot(place.filePath(QStringLiteral("Quorvia")));
+        ASSERT_TRUE(producttest::writeVersionsIni(root(), QStringLiteral("1.0.0")));
+
+        ProductFixture product(QStringLiteral("2.2.1"));
+        // The headers at the end stay whole, so both packages are listed and
+        // begin; the damage shows only when its data is decoded.
+        QByteArray bytes = product.package(c.damaged).archive;
+        const int at = 32 + (bytes.size() - 32) / 3;
+        bytes[at] = static_cast<char>(bytes.at(at) ^ 0x5a);
+        product.setArchive(QString::fromLatin1(c.damaged), bytes);
+
+        EXPECT_FALSE(install(product));
+
+        std::vector<QString> started;
+        for (const ProgressRecorder::Call &line : recorder_->progressLines()) {
+            for (const char *name : {"core", "data"}) {
+                if (line.text == statusText("rc_str_installStart", QString::fromLatin1(name)))
+                    started.push_back(QString::fromLatin1(name));
+            }
+        }
+        EXPECT_EQ(started, std::vector<QString>(c.started.begin(), c.started.end())) << trace().toStdString();
+        expectLastLineIsInstallFailed(QString::fromLatin1(c.damaged), c.fraction);
+        EXPECT_EQ(producttest::versionsLine(root()), QStringLiteral("1.0.0"));
+        EXPECT_FALSE(QFileInfo::exists(versionDir(product.version) + "/manifest.xml"));
+        EXPECT_FALSE(loads(product.version));
+        for (const auto &entry : testsupport::readTree(versionDir(product.version)))
+            EXPECT_FALSE(entry.first.endsWith(QLatin1String(".wrenkit-new"))) << entry.first.toStdString();
+    }
+}
+
+// Packages that bring the same file unpack one after another in manifest order,
+// so the later package's copy is the one installed.
+TEST_F(InstallPhase, AFileTwoPackagesBringIsTheLaterPackagesCopy) {
+    ProductFixture product(QStringLiteral("2.2.2"));
+    testsupport::Tree core = product.package("core").tree;
+    core[QStringLiteral("readme.txt")] = "the core package's readme\n";
+    ASSERT_NO_FATAL_FAILURE(product.setTree(QStringLiteral("core"), core));
+
+    ASSERT_TRUE(install(product)) << trace().toStdString();
+
+    EXPECT_EQ(testsupport::readFile(versionDir(product.version) + "/readme.txt"), "read me\n");
+    EXPECT_EQ(testsupport::readTree(versionDir(product.version)), product.installedTree());
+    EXPECT_TRUE(loads(product.version));
+}
+
 TEST_F(InstallPhase, AVersionWithoutItsEntryLibraryIsNotRecorded) {
     ASSERT_TRUE(producttest::writeVersionsIni(root(), QStringLiteral("1.0.0")));
     ProductFixture product(QStringLiteral("2.2.5"));

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace testsupport;
 
 namespace {
@@ -207,6 +209,58 @@ TEST(UnpackArchive, ReadsFromAnySeekableDeviceStartingAtItsPosition) {
     EXPECT_TRUE(unpackArchive(buffer, QDir(destination), &error)) << error.toStdString();
     EXPECT_TRUE(buffer.isOpen());
     EXPECT_EQ(readTree(source), readTree(destination));
+}
+
+/// A buffer that raises a stop flag once more than `after` bytes were read
+/// from it in all, as another thread would while a file is half written.
+class StoppingBuffer : public QBuffer {
+  public:
+    StoppingBuffer(QByteArray *bytes, qint64 after, std::atomic<bool> *stop)
+        : QBuffer(bytes), after_(after), stop_(stop) {}
+
+  protected:
+    qint64 readData(char *data, qint64 size) override {
+        const qint64 got = QBuffer::readData(data, size);
+        read_ += qMax<qint64>(got, 0);
+        if (read_ > after_)
+            *stop_ = true;
+        return got;
+    }
+
+  private:
+    qint64 after_;
+    qint64 read_ = 0;
+    std::atomic<bool> *stop_;
+};
+
+TEST(UnpackArchive, AStopEndsUnpackingAndRemovesTheFileBeingWritten) {
+    ScopedTempDir temp;
+    const QString source = temp.filePath(QStringLiteral("source"));
+    const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
+    ASSERT_TRUE(makeTree(source, {{QStringLiteral("a-first.txt"), "first\n"},
+                                  {QStringLiteral("b-payload.bin"), noise(3 * 1024 * 1024, 8)}}));
+    ASSERT_TRUE(sevenZip(archivePath, source, {QStringLiteral("-m0=Copy")}));
+    QByteArray bytes = readFile(archivePath);
+
+    for (const qint64 after : {qint64(0), qint64(1024 * 1024)}) {
+        SCOPED_TRACE(after);
+        const QString destination = temp.filePath(QStringLiteral("destination%1").arg(after));
+        ASSERT_TRUE(QDir().mkpath(destination));
+        std::atomic<bool> stop(false);
+        StoppingBuffer device(&bytes, after, &stop);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        QString error;
+
+        EXPECT_FALSE(unpackArchive(device, QDir(destination), &error, UnpackLimits(), &stop));
+
+        EXPECT_TRUE(stop);
+        EXPECT_FALSE(error.isEmpty());
+        // Whatever was whole stays; the payload, stopped half-way, is gone
+        // with its temporary file.
+        const Tree left = readTree(destination);
+        for (const auto &entry : left)
+            EXPECT_EQ(entry.first, QStringLiteral("a-first.txt")) << describe(left);
+    }
 }
 
 TEST(UnpackArchive, RefusesUnusableDeviceOrDestination) {
