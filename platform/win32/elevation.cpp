@@ -40,7 +40,9 @@ int runElevatedAndWait(const QString &program, const QStringList &arguments) {
     const std::wstring parameters = win32::quoteArguments(arguments).toStdWString();
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof execute;
-    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC;
+    // The shell's own error box would wait for a click, in a silent run for
+    // ever; a failed start is reported by the caller instead.
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
     execute.lpVerb = L"runas";
     execute.lpFile = file.c_str();
     execute.lpParameters = parameters.c_str();

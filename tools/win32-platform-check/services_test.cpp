@@ -8,6 +8,7 @@
 #include "platform/executable.h"
 #include "platform/file_access.h"
 #include "platform/file_in_use.h"
+#include "platform/elevation.h"
 #include "platform/file_replacement.h"
 #include "platform/free_space.h"
 #include "platform/machine_lock.h"
@@ -113,6 +114,20 @@ TEST(Processes, ChildGetsItsArgumentsAndItsExitCodeComesBack) {
     EXPECT_EQ(seen.mid(1), expected);
     EXPECT_EQ(platform::spawnAndWait({dir.filePath(QStringLiteral("missing.exe"))}), -1);
     EXPECT_EQ(platform::spawnDetached({dir.filePath(QStringLiteral("missing.exe"))}), 0);
+}
+
+// Wine starts a "runas" program without a consent prompt (it runs everything
+// as an administrator); what can be checked here is that the elevated start
+// runs the same program with the same arguments and hands back its exit code.
+TEST(Elevation, StartsTheProgramWithItsArgumentsAndHandsBackItsExitCode) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("elevated.txt"));
+    const QStringList arguments = {QStringLiteral("--write-arguments"), out, QStringLiteral("two words"),
+                                   QStringLiteral("q\"uote"), QString()};
+    EXPECT_EQ(platform::runElevatedAndWait(self(), arguments), 7);
+    const QStringList seen = QString::fromUtf8(readFile(out)).split(QLatin1Char('\n'));
+    EXPECT_EQ(seen.mid(1), arguments);
+    EXPECT_EQ(platform::runElevatedAndWait(dir.filePath(QStringLiteral("missing.exe")), {}), -1);
 }
 
 TEST(Processes, SnapshotFindsADetachedChildByItsExecutableAndKillEndsIt) {
