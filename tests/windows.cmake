@@ -7,6 +7,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 add_library(wrenkit_testsupport STATIC
+  support/archive_builder.cpp
   support/child_process.cpp
   support/sandbox.cpp
   support/progress_recorder.cpp)
@@ -31,6 +32,8 @@ set(WRENKIT_PORTABLE_TESTS
   i18n/string_table_test.cpp
   log/log_record_test.cpp
   package/archive_entry_check_test.cpp
+  package/disjoint_archives_test.cpp
+  package/ordered_jobs_test.cpp
   platform/environment_test.cpp
   platform/path_syntax_test.cpp
   package/transfer_format_test.cpp

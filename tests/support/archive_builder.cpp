@@ -90,7 +90,13 @@ bool writeRawArchive(const QString &archivePath, const QList<RawEntry> &entries,
         return fail(QStringLiteral("open"));
     for (const RawEntry &raw : entries) {
         std::unique_ptr<archive_entry, EntryDeleter> entry(archive_entry_new());
+#ifdef Q_OS_WIN
+        // The Windows C library has no UTF-8 locale to turn a UTF-8 name into
+        // the archive's UTF-16 one; the wide name needs no conversion.
+        archive_entry_copy_pathname_w(entry.get(), raw.path.toStdWString().c_str());
+#else
         archive_entry_set_pathname_utf8(entry.get(), raw.path.toUtf8().constData());
+#endif
         archive_entry_set_perm(entry.get(), static_cast<mode_t>(raw.permissions));
         switch (raw.type) {
         case RawEntry::Type::File:
