@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <archive_entry.h>
+
 #include <unordered_map>
 
 namespace {
@@ -66,7 +68,7 @@ class PathClaims {
 /// Claims every path archive `owner` writes: its files, its folders and the
 /// folders above its files. False on a clash or when the archive cannot be
 /// listed or would be refused.
-bool claimArchive(const QString &fileName, int owner, PathClaims &claims) {
+bool claimArchive(const QString &fileName, int owner, PathClaims &claims, quint64 *unpackedBytes) {
     QFile file(fileName);
     ArchiveReader reader;
     if (!file.open(QIODevice::ReadOnly) || !reader.open(file))
@@ -80,6 +82,8 @@ bool claimArchive(const QString &fileName, int owner, PathClaims &claims) {
         const CheckedEntry entry = checkArchiveEntry(reader.entry());
         if (entry.kind == CheckedEntry::Kind::Refused)
             return false;
+        if (entry.kind == CheckedEntry::Kind::File && archive_entry_size_is_set(reader.entry()))
+            *unpackedBytes += static_cast<quint64>(qMax<la_int64_t>(0, archive_entry_size(reader.entry())));
         PathKey key;
         const int last = static_cast<int>(entry.components.size()) - 1;
         for (int i = 0; i <= last; ++i) {
@@ -93,14 +97,16 @@ bool claimArchive(const QString &fileName, int owner, PathClaims &claims) {
 
 } // namespace
 
-bool archivesAreDisjoint(const QStringList &files) {
+bool archivesAreDisjoint(const QStringList &files, quint64 *unpackedBytes) {
     // libarchive turns the UTF-16 names of 7z entries into the thread's locale
     // text; under a C locale non-ASCII names would not be read at all.
     const platform::Utf8LocaleScope utf8Names;
     PathClaims claims;
-    for (int owner = 0; owner < files.size(); ++owner) {
-        if (!claimArchive(files[owner], owner, claims))
-            return false;
-    }
-    return true;
+    quint64 bytes = 0;
+    bool disjoint = true;
+    for (int owner = 0; owner < files.size() && disjoint; ++owner)
+        disjoint = claimArchive(files[owner], owner, claims, &bytes);
+    if (unpackedBytes)
+        *unpackedBytes = bytes;
+    return disjoint;
 }

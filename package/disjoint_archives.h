@@ -10,5 +10,7 @@
 /// ignoring case, so two names a case-blind file system takes for one count as
 /// the same. False as well when an archive cannot be read or holds an entry
 /// the unpacker refuses: unpacking them in order reports that as it always did.
-/// Reads the archives' headers only. Any thread.
-bool archivesAreDisjoint(const QStringList &files);
+/// Reads the archives' headers only. Any thread. When `unpackedBytes` is given,
+/// it receives the sum of the files' sizes the headers name (counted only as
+/// far as the archives were read).
+bool archivesAreDisjoint(const QStringList &files, quint64 *unpackedBytes = nullptr);

@@ -3,6 +3,7 @@
 #include "package/disjoint_archives.h"
 #include "package/ordered_jobs.h"
 #include "package/unpack_archive.h"
+#include "platform/free_space.h"
 
 #include <QFile>
 
@@ -18,8 +19,16 @@ int parallelUnpacks() {
 ArchivesOutcome unpackArchives(const QStringList &files, const QDir &destination, int parallel,
                                const std::function<void(int)> &reached) {
     // Listing the headers costs little beside decoding; only worth it when
-    // there is a second archive and a second thread.
-    const int threads = parallel > 1 && files.size() > 1 && archivesAreDisjoint(files) ? parallel : 1;
+    // there is a second archive and a second thread. Side by side, a disk that
+    // fills up could fail an earlier package that alone would have fitted;
+    // when the files might not fit, they unpack in order, and the package that
+    // meets the full disk is the one it always was.
+    quint64 unpackedBytes = 0;
+    quint64 freeBytes = 0;
+    const bool sideBySide = parallel > 1 && files.size() > 1 && archivesAreDisjoint(files, &unpackedBytes) &&
+                            platform::availableBytes(destination.absolutePath(), &freeBytes) &&
+                            unpackedBytes < freeBytes;
+    const int threads = sideBySide ? parallel : 1;
 
     std::vector<QString> errors(static_cast<std::size_t>(files.size()));
     const QString folder = destination.path();
