@@ -79,10 +79,8 @@ add_executable(wrenkit_update_listener windows/update_listener.c)
 set_target_properties(wrenkit_update_listener PROPERTIES OUTPUT_NAME update_listener)
 target_compile_options(wrenkit_update_listener PRIVATE -Wall -Wextra)
 target_link_options(wrenkit_update_listener PRIVATE -municode -static-libgcc)
-# The product is published with the Linux publisher, a build-machine program
-# (scripts/test-windows.sh builds it in build/).
-set(WRENKIT_LINUX_PUBLISHER ${CMAKE_SOURCE_DIR}/build/wrenkit-publish CACHE FILEPATH
-  "wrenkit-publish of a Linux build, for the process-level runs")
+# The product is published with the Linux publisher WRENKIT_LINUX_PUBLISHER, a
+# build-machine program (the top CMakeLists.txt names it).
 add_test(NAME WindowsProcessRuns
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/process_runs.sh $<TARGET_FILE:wrenkit_tool>
     $<TARGET_FILE:wrenkit_test_product> $<TARGET_FILE:wrenkit_export_host> ${WRENKIT_LINUX_PUBLISHER}
@@ -95,3 +93,12 @@ add_test(NAME WindowsProxyRoutes
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/proxy_routes.sh $<TARGET_FILE:wrenkit_tool>
     $<TARGET_FILE:wrenkit_export_host>)
 set_tests_properties(WindowsProxyRoutes PROPERTIES TIMEOUT 600)
+
+# The Windows demo product end to end (demo/win32): the offline installer's
+# silent install and the launches of the installed product, then the online
+# path against the reference server: install, update with the product told,
+# uninstall.
+add_test(NAME WindowsOfflineInstall
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/offline_install_runs.sh $<TARGET_FILE:wrenkit_offline>
+    ${CMAKE_BINARY_DIR}/demo/1.1.4)
+set_tests_properties(WindowsOfflineInstall PROPERTIES TIMEOUT 600)
