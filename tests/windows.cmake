@@ -102,3 +102,7 @@ add_test(NAME WindowsOfflineInstall
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/offline_install_runs.sh $<TARGET_FILE:wrenkit_offline>
     ${CMAKE_BINARY_DIR}/demo/1.1.4)
 set_tests_properties(WindowsOfflineInstall PROPERTIES TIMEOUT 600)
+add_test(NAME WindowsOnlineDemo
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/online_demo_runs.sh $<TARGET_FILE:wrenkit_tool>
+    ${CMAKE_BINARY_DIR}/demo-server ${WRENKIT_LINUX_PUBLISHER} $<TARGET_FILE:wrenkit_update_listener>)
+set_tests_properties(WindowsOnlineDemo PROPERTIES TIMEOUT 600)
