@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds Wrenkit.exe (32-bit Windows, mingw-w64, warnings as errors) in build-win/ and runs the
-# Windows tests under Wine with a virtual X display: the portable unit tests as a Windows program,
-# the process-level runs of Wrenkit.exe (exports from a host, verbs, launcher) and the contract
+# Builds Wrenkit.exe, the Windows demo product and Wrenkit-offline.exe (32-bit Windows, mingw-w64,
+# warnings as errors) in build-win/ and runs the Windows tests under Wine with a virtual X display:
+# the portable unit tests as a Windows program, the process-level runs of Wrenkit.exe (exports from
+# a host, verbs, launcher), the demo product's offline install and online path, and the contract
 # tests of the Win32 system services (tools/win32-platform-check, in build-win32-check/).
 #   scripts/test-windows.sh
 # Needs scripts/setup.sh (for the Linux publisher and nginx) and scripts/setup-windows.sh to have run

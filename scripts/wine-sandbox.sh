@@ -35,7 +35,7 @@ wine_sandbox_enter() {
 
 wine_sandbox_leave() {
   if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
-    wineserver -k >/dev/null 2>&1
+    wineserver -k >/dev/null 2>&1 || true
   fi
   return 0
 }
@@ -43,5 +43,5 @@ wine_sandbox_leave() {
 # wine_reg_values KEY: the values of one registry key, one "name  type  data"
 # line each, without the key's own line and without CR.
 wine_reg_values() {
-  wine reg query "$1" 2>/dev/null | tr -d '\r' | sed -n 's/^    //p'
+  { wine reg query "$1" 2>/dev/null || true; } | tr -d '\r' | sed -n 's/^    //p'
 }
