@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Windows demo scripts and tests: a fresh 32-bit Wine prefix in
 # a sandbox folder, so that nothing the programs do reaches the real home.
 #
@@ -28,8 +29,10 @@ wine_sandbox_enter() {
   wineserver -w
   # A crash ends the program at once instead of starting Wine's debugger, which
   # would wait for someone at a terminal.
-  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
+  wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
+  # shellcheck disable=SC2034 # read by the scripts that source this file
   wine_user_dir=$WINEPREFIX/drive_c/users/$(id -un)
+  # shellcheck disable=SC2034
   wine_user_path="C:\\users\\$(id -un)"
 }
 
