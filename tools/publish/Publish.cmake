@@ -10,10 +10,11 @@
 # Adds the target <target> (built by default) that publishes the product folder
 # PRODUCT_DIR as VERSION into the server tree OUT with the publisher named by
 # WRENKIT_PUBLISHER (the build's own wrenkit-publish, or in the Windows build
-# the Linux one), again whenever a DEPENDS entry changes. TOOL is the tool's file
-# name at the top of PRODUCT_DIR (default wrenkit; Wrenkit.exe on Windows). Several targets may publish into one OUT;
-# make each depend on the one before when the order matters (OFFER must name a
-# version that is already published). A build tree is a staging area, so
+# the Linux one; WRENKIT_PUBLISHER_DEPENDS is its target or file), again
+# whenever a DEPENDS entry changes. TOOL is the tool's file name at the top of
+# PRODUCT_DIR (default wrenkit; Wrenkit.exe on Windows). Several targets may
+# publish into one OUT; make each depend on the one before when the order
+# matters (OFFER must name a version that is already published). A build tree is a staging area, so
 # republishing may change a package's bytes (--replace).
 #
 # Outputs: OUT/pc/wrenkit/manifest/<VERSION>.xml and
