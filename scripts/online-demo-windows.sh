@@ -104,7 +104,7 @@ root_path="$wine_user_path\\AppData\\Roaming\\wrenkit"
 tool() {
   local code=0
   (cd "$root" && timeout 300 wine Wrenkit.exe "$@") </dev/null || code=$?
-  wineserver -w
+  wine_settle
   return "$code"
 }
 versions() { sed -n 's/^versions=//p' "$root/versions.ini" 2>/dev/null | tr -d '\r'; }

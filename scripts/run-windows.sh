@@ -112,7 +112,7 @@ set +e
 launch_code=$?
 set -e
 echo "launcher exit code: $launch_code"
-wineserver -w
+wine_settle
 
 # One line per file below $1 (or a note that there is none).
 list_files() {

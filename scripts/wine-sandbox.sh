@@ -43,6 +43,13 @@ wine_sandbox_leave() {
   return 0
 }
 
+# wine_settle: waits up to two minutes for every program of the prefix to end
+# (a tool that restarted itself, the product it launched); false when one is
+# still running then, say a product waiting for a click that never comes.
+wine_settle() {
+  timeout 120 wineserver -w
+}
+
 # wine_reg_values KEY: the values of one registry key, one "name  type  data"
 # line each, without the key's own line and without CR.
 wine_reg_values() {

@@ -51,7 +51,7 @@ run_tool() { # run_tool <output file> <arguments...>: the root's tool, bounded
 launch() { # launch <output file>
   run_tool "$1"
   local status=$?
-  wineserver -w
+  wine_settle
   return $status
 }
 launched() { # launched <output file> <version>
@@ -134,7 +134,7 @@ check "every request was answered" test -z "$(awk '$3 != 200' "$access_log")"
 
 run_tool "$scratch/uninstall.out" uninstall --silent
 status=$?
-wineserver -w
+wine_settle
 check "a silent uninstall exits 0" test "$status" -eq 0
 check "the uninstall removes the versions and versions.ini" \
   test ! -e "$root/1.2.0" -a ! -e "$root/versions.ini" -a ! -e "$root/Wrenkit.exe.pending"
