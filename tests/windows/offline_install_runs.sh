@@ -26,17 +26,7 @@ trap 'exit 130' INT TERM
 display=${DISPLAY:-}
 wine_sandbox_enter "$scratch"
 
-failures=0
-check() { # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$repo/tests/windows/checks.sh"
 
 root=$wine_user_dir/AppData/Roaming/wrenkit
 root_path="$wine_user_path\\AppData\\Roaming\\wrenkit"

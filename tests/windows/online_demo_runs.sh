@@ -28,17 +28,7 @@ trap 'exit 130' INT TERM
 unset DISPLAY
 wine_sandbox_enter "$scratch/sandbox"
 
-failures=0
-check() { # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$repo/tests/windows/checks.sh"
 root=$wine_user_dir/AppData/Roaming/wrenkit
 run_tool() { # run_tool <output file> <arguments...>: the root's tool, bounded
   local output=$1

@@ -14,33 +14,21 @@ tool=$1
 host=$2
 repo=$(cd "$(dirname "$0")/../.." && pwd)
 
+source "$repo/scripts/wine-sandbox.sh"
+
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/wrenkit-wine-proxy.XXXXXX")
-export WINEPREFIX=$scratch/wine WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home/.config XDG_DATA_HOME=$scratch/home/.local/share
-export XDG_CACHE_HOME=$scratch/home/.cache
-mkdir -p "$HOME"
 server_pid=""
 proxy_pid=""
 cleanup() {
   if [ -n "$proxy_pid" ]; then kill "$proxy_pid" 2>/dev/null; fi
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; fi
-  wineserver -k >/dev/null 2>&1
+  wine_sandbox_leave
   rm -rf "$scratch"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-failures=0
-check() { # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAILED: $what"
-    failures=$((failures + 1))
-  fi
-}
+source "$repo/tests/windows/checks.sh"
 
 # The server: the test file (the 1x1 GIF whose digest the check expects) and a
 # configuration script that names the proxy.
@@ -78,9 +66,7 @@ done
 check "tinyproxy listens on loopback" kill -0 "$proxy_pid"
 printf 'function FindProxyForURL(url, host) { return "PROXY 127.0.0.1:%s"; }\n' "$proxy_port" >"$root/wrenkit.pac"
 
-wineboot -i >/dev/null 2>&1
-wineserver -w
-wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1
+wine_sandbox_enter "$scratch"
 drive=$WINEPREFIX/drive_c
 mkdir -p "$drive/wk"
 cp "$tool" "$drive/wk/Wrenkit.exe"
