@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +16,48 @@ constexpr int kReadBufferBytes = 64 * 1024;
 
 // libarchive's error number for failures that carry no system errno.
 constexpr int kMiscError = -1;
+
+// A 7z file opens with a fixed 32-byte record: the signature, the format
+// version, a CRC, and where the table of contents lies (offset and size, both
+// counted from the end of the record).
+constexpr int kStartRecordBytes = 32;
+constexpr char kSignature[] = {'7', 'z', '\xBC', '\xAF', '\x27', '\x1C'};
+
+quint64 littleEndian64(const char *bytes) {
+    quint64 value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
+// libarchive trusts the table of contents' declared size and offset: it sizes
+// its read buffer by the declared numbers before it notices the file is
+// shorter, so a few hundred hostile bytes make it ask for gigabytes. A table
+// that does not lie within the file is refused here, before libarchive sees
+// it. Bytes that are no plain 7z file are left to libarchive to refuse.
+bool tableOfContentsFits(QIODevice &device, qint64 start, QString *why) {
+    char record[kStartRecordBytes];
+    const qint64 got = device.read(record, kStartRecordBytes);
+    const bool rewound = device.seek(start);
+    if (!rewound) {
+        *why = QStringLiteral("cannot seek in the archive");
+        return false;
+    }
+    if (got < kStartRecordBytes || std::memcmp(record, kSignature, sizeof kSignature) != 0)
+        return true;
+    const quint64 offset = littleEndian64(record + 12);
+    const quint64 size = littleEndian64(record + 20);
+    const quint64 behind = static_cast<quint64>(device.size() - start - kStartRecordBytes);
+    if (offset > behind || size > behind - offset) {
+        *why = QStringLiteral("the archive is damaged: its table of contents (%1 bytes at %2) lies beyond its "
+                              "end (%3 bytes)")
+                   .arg(size)
+                   .arg(offset)
+                   .arg(device.size() - start);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -117,6 +160,8 @@ bool ArchiveReader::open(QIODevice &device) {
         error_ = QStringLiteral("the archive cannot be read out of order");
         return false;
     }
+    if (!tableOfContentsFits(device, device.pos(), &error_))
+        return false;
     source_ = std::make_unique<Source>(device, device.pos());
     handle_.reset(archive_read_new());
     if (!handle_) {

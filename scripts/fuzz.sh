@@ -38,9 +38,17 @@ run_target() {
   name=$1
   work="$out/corpus/$name"
   mkdir -p "$work"
+  # A single allocation above the memory limit fails a target too, except for
+  # unpack: libarchive's 7z reader sizes its tables by the counts an archive
+  # declares (up to 10^8 entries) before it reads them, so a small hostile file
+  # makes it reserve gigabytes it never touches. That fails cleanly where the
+  # memory is not there (a 32-bit process always); what would hurt is memory
+  # actually used, which the resident-size limit still catches.
+  allocation_limit=2048
+  [ "$name" = unpack ] && allocation_limit=1048576
   # New inputs go to the work folder; the seed folder is only read.
   if ./build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len=65536 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
+      -malloc_limit_mb="$allocation_limit" -max_len=65536 -close_fd_mask=1 -print_final_stats=1 -artifact_prefix="$out/crashes/$name-" \
       "$work" "tests/fuzz/corpus/$name" >"$out/$name.log" 2>&1; then
     echo ok >"$out/$name.result"
   else

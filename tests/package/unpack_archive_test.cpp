@@ -464,6 +464,55 @@ TEST(UnpackArchive, FailsOnTruncatedArchives) {
     }
 }
 
+// The start record says where the table of contents lies. One that points past
+// the file's end is refused before libarchive reads it, because libarchive sizes
+// its buffers by the declared numbers first: a few hundred bytes would make it
+// ask for gigabytes.
+TEST(UnpackArchive, RefusesATableOfContentsBeyondTheEnd) {
+    ScopedTempDir temp;
+    const QString source = temp.filePath(QStringLiteral("source"));
+    const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
+    ASSERT_TRUE(makeTree(source, smallTree()));
+    ASSERT_TRUE(sevenZip(archivePath, source, {QStringLiteral("-m0=LZMA2")}));
+    const QByteArray whole = readFile(archivePath);
+    const auto field = [&](int at) {
+        quint64 value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(whole[at + i]);
+        return value;
+    };
+    const quint64 offset = field(12);
+    const quint64 size = field(20);
+
+    struct Case {
+        const char *what;
+        quint64 offset;
+        quint64 size;
+    };
+    const Case cases[] = {
+        {"size one byte too many", offset, size + 1},
+        {"size of four gigabytes", offset, 0x100100000ULL},
+        {"offset past the end", offset + size + 1, size},
+        {"offset and size that wrap around", offset, ~quint64(0) - offset + 2},
+    };
+    for (const Case &bad : cases) {
+        SCOPED_TRACE(bad.what);
+        QByteArray bytes = whole;
+        for (int i = 0; i < 8; ++i) {
+            bytes[12 + i] = static_cast<char>(bad.offset >> (8 * i));
+            bytes[20 + i] = static_cast<char>(bad.size >> (8 * i));
+        }
+        const QString path = temp.filePath(QStringLiteral("bad.7z"));
+        ASSERT_TRUE(writeFile(path, bytes));
+        const QString destination = temp.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(destination));
+        QString error;
+        EXPECT_FALSE(unpackFile(path, destination, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("table of contents"))) << error.toStdString();
+        EXPECT_TRUE(QDir(destination).isEmpty());
+    }
+}
+
 // Damaged packed data behind an intact header: the entry cannot be decoded or its
 // CRC does not match. The package fails and the damaged file is not left behind.
 TEST(UnpackArchive, FailsOnDamagedDataAndRemovesTheDamagedFile) {
