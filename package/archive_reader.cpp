@@ -49,11 +49,12 @@ bool tableOfContentsFits(QIODevice &device, qint64 start, QString *why) {
     const quint64 size = littleEndian64(record + 20);
     const quint64 behind = static_cast<quint64>(device.size() - start - kStartRecordBytes);
     if (offset > behind || size > behind - offset) {
-        *why = QStringLiteral("the archive is damaged: its table of contents (%1 bytes at %2) lies beyond its "
-                              "end (%3 bytes)")
-                   .arg(size)
-                   .arg(offset)
-                   .arg(device.size() - start);
+        *why =
+            QStringLiteral("the archive is damaged: its table of contents (%1 bytes at %2) lies beyond its "
+                           "end (%3 bytes)")
+                .arg(size)
+                .arg(offset)
+                .arg(device.size() - start);
         return false;
     }
     return true;
