@@ -103,6 +103,8 @@ size_t HttpRequest::bodySink(char *data, size_t size, size_t count, void *contex
     if (written <= 0)
         return 0;
     request->md5_.addData(data, static_cast<int>(written));
+    if (request->bodyTap_)
+        request->bodyTap_(data, written);
     request->bodyBytes_ += written;
     return static_cast<size_t>(written);
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QIODevice;
 
 /// Which proxy a request uses when its caller gives no proxy text.
@@ -63,6 +65,9 @@ class HttpRequest {
     /// Refuses any body beyond `bytes` (the transfer then fails with a write
     /// error or libcurl's size error); a negative value lifts the cap.
     void setBodyLimit(qint64 bytes);
+    /// Hands every body byte the device accepted to `tap` as well, in order, so
+    /// a caller can digest the body while it arrives. Before perform().
+    void setBodyTap(std::function<void(const char *data, qint64 size)> tap) { bodyTap_ = std::move(tap); }
     /// The proxy text this request uses; empty for a direct connection.
     QString proxy() const { return proxy_; }
 
@@ -78,4 +83,5 @@ class HttpRequest {
     QByteArray proxyText_;
     qint64 bodyBytes_ = 0;
     qint64 bodyLimit_ = -1;
+    std::function<void(const char *, qint64)> bodyTap_;
 };

@@ -10,6 +10,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+namespace {
+
+constexpr int kVerifyBlockBytes = 256 * 1024;
+
+} // namespace
+
 Package::Package(const QString &name, const QString &version, const QString &hashText)
     : name_(name), version_(version), md5_(QByteArray::fromHex(hashText.toUtf8())), bases_(downloadBases()) {
     const QString dataDirectory = userDataDirectory();
@@ -47,13 +53,18 @@ bool Package::verify() const {
         return false;
     QCryptographicHash hash(QCryptographicHash::Md5);
     Sha256 sha;
+    // One buffer for the whole file: large reads keep the check near the
+    // speed of the disk and the digest, with no allocation per block.
+    QByteArray buffer(kVerifyBlockBytes, Qt::Uninitialized);
     for (;;) {
-        const QByteArray chunk = file.read(1024);
-        if (chunk.isEmpty())
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
             break;
-        hash.addData(chunk);
+        hash.addData(buffer.constData(), static_cast<int>(got));
         if (hasSha256_)
-            sha.addData(chunk);
+            sha.addData(buffer.constData(), got);
     }
     file.close();
     return hash.result() == md5_ && sha256Matches(sha.result());
@@ -92,6 +103,11 @@ bool Package::download(QFile &file, quint32 speedLimit) {
         if (!file.resize(0) || !file.seek(0))
             return false;
         HttpRequest request(QUrl(remoteUrl(base)), &file, AutoProxy, QString(), policy_);
+        // The SHA-256 is digested as the bytes arrive, like the MD5, so the
+        // file is not read back after the transfer.
+        Sha256 sha;
+        if (hasSha256_)
+            request.setBodyTap([&sha](const char *data, qint64 size) { sha.addData(data, size); });
         if (speedLimit > 0)
             request.setSpeedLimit(speedLimit);
         // A server that keeps sending past the size it announced is cut off
@@ -104,9 +120,8 @@ bool Package::download(QFile &file, quint32 speedLimit) {
         // behind a matching digest.
         if (!file.flush())
             continue;
-        // A SHA-256 mismatch is a wrong package like an MD5 mismatch: the
-        // bytes on disk are read back, as the file already holds them all.
-        if (hasSha256_ && !sha256Matches(sha256OfFile(file.fileName())))
+        // A SHA-256 mismatch is a wrong package like an MD5 mismatch.
+        if (hasSha256_ && !sha256Matches(sha.result()))
             continue;
         crashPoint("download");
         return file.rename(target);

@@ -78,12 +78,17 @@ TEST_F(PackageTest, NamesAndCacheFolder) {
 }
 
 TEST_F(PackageTest, VerifyComparesTheWholeFileWithTheDigest) {
-    const QByteArray content = packageBytes(5000);
+    // Several read blocks and a partial last one, so a change at the very end counts.
+    const QByteArray content = packageBytes(600 * 1000 + 7);
     Package package = makePackage(content, {});
     EXPECT_FALSE(package.verify()) << "missing file";
     ASSERT_TRUE(testsupport::writeFile(package.localFile(), content));
     EXPECT_TRUE(package.verify());
     ASSERT_TRUE(testsupport::writeFile(package.localFile(), content + "x"));
+    EXPECT_FALSE(package.verify());
+    QByteArray lastByteChanged = content;
+    lastByteChanged[lastByteChanged.size() - 1] = static_cast<char>(content.back() ^ 1);
+    ASSERT_TRUE(testsupport::writeFile(package.localFile(), lastByteChanged));
     EXPECT_FALSE(package.verify());
 }
 
