@@ -63,13 +63,22 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
             entryFile = attributes.value(QLatin1String("file")).toString();
             entryFunction = attributes.value(QLatin1String("function")).toString();
         } else if (element == QLatin1String("FileIntegrity")) {
-            const QString list = attributes.value(QLatin1String("fileList")).toString();
-            for (const QString &piece : list.split(QLatin1Char('|'))) {
+            // The list is walked in place: with a hundred thousand files a
+            // copy of it and a list of its pieces would cost more memory than
+            // the map that is kept.
+            const QStringRef list = attributes.value(QLatin1String("fileList"));
+            int start = 0;
+            while (start <= list.size()) {
+                int end = list.indexOf(QLatin1Char('|'), start);
+                if (end < 0)
+                    end = list.size();
+                const QStringRef piece = list.mid(start, end - start);
                 // A piece with a drive letter or a second colon is not a
                 // relative path with its hash and is left out.
-                const QStringList parts = piece.split(QLatin1Char(':'));
-                if (parts.size() == 2)
-                    integrity.insert(parts.at(0), parts.at(1));
+                const int colon = piece.indexOf(QLatin1Char(':'));
+                if (colon >= 0 && piece.indexOf(QLatin1Char(':'), colon + 1) < 0)
+                    integrity.insert(piece.left(colon).toString(), piece.mid(colon + 1).toString());
+                start = end + 1;
             }
         }
     }
