@@ -26,7 +26,11 @@ bool CVersion::load() {
     QFile manifest(QDir(versionDirectory_).filePath(QStringLiteral("manifest.xml")));
     if (!manifest.open(QIODevice::ReadOnly))
         return false;
-    if (!parseManifest(manifest.readAll()))
+    const QByteArray stored = manifest.readAll();
+    // A version that was just installed holds the parse of the very bytes it
+    // stored. Reading them back unchanged proves the stored copy; parsing them
+    // again would only hold the file list twice for a while.
+    if ((manifestBytes_.isEmpty() || stored != manifestBytes_) && !parseManifest(stored))
         return false;
     if (!checkIntegrity())
         return false;

@@ -1,6 +1,7 @@
 // Reading of the manifest document that describes one product version.
 #include "bootstrap/version.h"
 
+#include <QBuffer>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamReader>
 
@@ -39,7 +40,13 @@ bool CVersion::parseManifest(const QByteArray &bytes) {
 
     // Only start tags matter and they count wherever they stand; a document that
     // breaks off simply ends the reading with what was read so far.
-    QXmlStreamReader reader(bytes);
+    // Read through a device, the reader decodes the document a few kilobytes
+    // at a time; given the bytes themselves it would hold all of them decoded
+    // at once, twice their size.
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&source);
     while (!reader.atEnd() && !reader.hasError()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
