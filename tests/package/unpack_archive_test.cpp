@@ -57,6 +57,15 @@ Tree smallTree() {
             {QStringLiteral("docs/empty-folder/"), {}}};
 }
 
+/// The small tree packed with LZMA2 inside `temp`; empty when 7z could not make it.
+QByteArray smallTreeArchive(const ScopedTempDir &temp) {
+    const QString source = temp.filePath(QStringLiteral("source"));
+    const QString archivePath = temp.filePath(QStringLiteral("small.7z"));
+    if (!makeTree(source, smallTree()) || !sevenZip(archivePath, source, {QStringLiteral("-m0=LZMA2")}))
+        return QByteArray();
+    return readFile(archivePath);
+}
+
 Tree manyFilesTree() {
     Tree tree;
     for (int i = 0; i < 240; ++i) {
@@ -446,11 +455,8 @@ TEST(UnpackArchive, FailsOnBytesThatAreNoArchive) {
 
 TEST(UnpackArchive, FailsOnTruncatedArchives) {
     ScopedTempDir temp;
-    const QString source = temp.filePath(QStringLiteral("source"));
-    const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
-    ASSERT_TRUE(makeTree(source, smallTree()));
-    ASSERT_TRUE(sevenZip(archivePath, source, {QStringLiteral("-m0=LZMA2")}));
-    const QByteArray whole = readFile(archivePath);
+    const QByteArray whole = smallTreeArchive(temp);
+    ASSERT_FALSE(whole.isEmpty());
 
     for (const int length : {0, 6, 32, whole.size() / 2, whole.size() - 40, whole.size() - 1}) {
         SCOPED_TRACE(length);
@@ -470,11 +476,8 @@ TEST(UnpackArchive, FailsOnTruncatedArchives) {
 // ask for gigabytes.
 TEST(UnpackArchive, RefusesATableOfContentsBeyondTheEnd) {
     ScopedTempDir temp;
-    const QString source = temp.filePath(QStringLiteral("source"));
-    const QString archivePath = temp.filePath(QStringLiteral("package.7z"));
-    ASSERT_TRUE(makeTree(source, smallTree()));
-    ASSERT_TRUE(sevenZip(archivePath, source, {QStringLiteral("-m0=LZMA2")}));
-    const QByteArray whole = readFile(archivePath);
+    const QByteArray whole = smallTreeArchive(temp);
+    ASSERT_FALSE(whole.isEmpty());
     const auto field = [&](int at) {
         quint64 value = 0;
         for (int i = 7; i >= 0; --i)
