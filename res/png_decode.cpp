@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,38 @@ class PngReadState {
     png_image image_;
 };
 
+std::uint32_t bigEndian32(const unsigned char *bytes) {
+    return (std::uint32_t(bytes[0]) << 24) | (std::uint32_t(bytes[1]) << 16) |
+           (std::uint32_t(bytes[2]) << 8) | std::uint32_t(bytes[3]);
+}
+
+// libpng reads a text or palette chunk into a buffer of the length the chunk
+// declares and clears that buffer before it finds the data missing: 150 bytes
+// declaring a 2 GB text chunk make it fill 2 GB of memory. So every chunk up to
+// the end marker must lie within the bytes, its checksum included, before
+// libpng sees them; libpng would refuse a file cut short anyway. Bytes that
+// are no PNG at all are left to libpng's own message.
+bool chunksLieWithin(const unsigned char *bytes, std::size_t size) {
+    static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    constexpr std::size_t kHeader = 8; // length and type
+    constexpr std::size_t kChecksum = 4;
+    if (bytes == nullptr || size < sizeof kSignature ||
+        std::memcmp(bytes, kSignature, sizeof kSignature) != 0)
+        return true;
+    std::size_t at = sizeof kSignature;
+    while (size - at >= kHeader) {
+        const std::size_t length = bigEndian32(bytes + at);
+        const bool last = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+        const std::size_t left = size - at - kHeader;
+        if (length > left || left - length < kChecksum)
+            return false;
+        at += kHeader + length + kChecksum;
+        if (last)
+            return true;
+    }
+    return false;
+}
+
 Image reportFailure(const char *message) {
     std::printf("pngLoad: %s\n", message);
     std::fflush(stdout);
@@ -48,6 +81,8 @@ void premultiply(Image &image) {
 } // namespace
 
 Image decodePng(const void *bytes, std::size_t size) {
+    if (!chunksLieWithin(static_cast<const unsigned char *>(bytes), size))
+        return reportFailure("a chunk runs past the end of the data");
     PngReadState state;
     png_image &png = state.image();
     png_image_begin_read_from_memory(&png, bytes, size);

@@ -201,6 +201,28 @@ TEST(DecodePng, BrokenInputGivesAnEmptyImageAndLibpngsMessage) {
               "pngLoad: png_image_begin_read_from_memory: invalid argument\n");
 }
 
+// libpng clears a buffer of the length a text or palette chunk declares before
+// it finds the data missing; a few bytes declaring 2 GB would make it fill 2 GB.
+// Such chunks are refused before libpng reads them. (The fuzz run, with its
+// memory limit, replays one of these from its corpus.)
+TEST(DecodePng, AChunkDeclaredPastTheEndIsRefusedBeforeLibpngReadsIt) {
+    const QByteArray good = loadResource(QStringLiteral("res/scan_normal.png"));
+    ASSERT_FALSE(good.isEmpty());
+    const QByteArray signatureAndHeader = good.left(8 + 25);
+    for (const char *type : {"tEXt", "zTXt", "iTXt", "sPLT", "IDAT"}) {
+        SCOPED_TRACE(type);
+        QByteArray bytes = signatureAndHeader;
+        bytes.append("\x7f\x00\x00\x00", 4).append(type, 4).append(QByteArray(100, 'x'));
+        testing::internal::CaptureStdout();
+        const Image image = decodePng(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "pngLoad: a chunk runs past the end of the data\n");
+        EXPECT_TRUE(image.isNull());
+    }
+    // Bytes after the end marker are no chunk of the image and stay allowed.
+    const QByteArray trailing = good + QByteArray("\x7f\x00\x00\x00tEXt", 8);
+    EXPECT_FALSE(decodePng(trailing.constData(), static_cast<std::size_t>(trailing.size())).isNull());
+}
+
 TEST(Image, CopiesShareOwnedPixelsAndForeignPixelsAreWrapped) {
     Image owned(nullptr, false, 3, 2);
     ASSERT_FALSE(owned.isNull());
