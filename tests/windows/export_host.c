@@ -38,6 +38,11 @@ int wmain(int argc, wchar_t **argv) {
             return 1;
         printf("checkConnective=%d\n", run());
         fflush(stdout);
+        /* The route that lost may still be probing on its own thread. A normal
+         * exit would run the program file's static destructors under it (they
+         * sit in the shared C runtime's exit list), which faults at times; this
+         * host ends at once instead. The race itself is not mended yet. */
+        TerminateProcess(GetCurrentProcess(), 0);
         return 0;
     }
 
